@@ -47,4 +47,45 @@ bool OnUpdateShowAxisCommand(const GraphSettings& settings, unsigned nID, Comman
     return true;
 }
 
+void OnSeparateYAxes(CMainDoc& doc) {
+    std::int32_t& overlap = doc.m_graphSettings.m_bOverlapAxes;
+    overlap = overlap ? 0 : 1;
+    doc.UpdateAllViews(nullptr, HINT_AXES);
+}
+
+void OnShowLegend(CMainDoc& doc) {
+    std::int32_t& legend = doc.m_graphSettings.m_bLegend;
+    legend = legend ? 0 : 1;
+    doc.UpdateAllViews(nullptr, HINT_GRAPH_SETUP);
+}
+
+bool OnGraphSettingsCommand(CMainDoc& doc, unsigned nID) {
+    switch (nID) {
+    case ID_SEPARATE_Y_AXES:
+        OnSeparateYAxes(doc);
+        return true;
+    case ID_SHOW_LEGEND:
+        OnShowLegend(doc);
+        return true;
+    default:
+        return OnShowAxisCommand(doc, nID);
+    }
+}
+
+bool OnUpdateGraphSettingsCommand(const GraphSettings& settings, unsigned nID,
+                                  CommandState& state) {
+    switch (nID) {
+    case ID_SEPARATE_Y_AXES:
+        state.bEnabled = true;
+        state.bChecked = settings.m_bOverlapAxes == 0;
+        return true;
+    case ID_SHOW_LEGEND:
+        state.bEnabled = true;
+        state.bChecked = settings.m_bLegend != 0;
+        return true;
+    default:
+        return OnUpdateShowAxisCommand(settings, nID, state);
+    }
+}
+
 }  // namespace voltaro

@@ -19,8 +19,6 @@
 namespace voltaro {
 namespace {
 
-constexpr const char* kGraphDefaultValue = "Default";
-
 QString readFailure(const QString& path, const QString& detail) {
     return QStringLiteral("Cannot read the project file \"%1\".\n%2")
         .arg(QDir::toNativeSeparators(path), detail);
@@ -124,36 +122,11 @@ QString CMainDoc::GetTitle() const {
 // ---------------------------------------------------------------- graph settings
 
 bool CMainDoc::LoadGraphSettingsDefault(GraphSettings& settings) const {
-    if (!m_services.settingsRoot) {
-        return false;
-    }
-    const auto key = platform::OpenKeyPath(kGraphSetupKeyPath, *m_services.settingsRoot,
-                                           platform::KeyAccess::Read);
-    if (!key) {
-        return false;
-    }
-    std::size_t size = 0;
-    if (!platform::ReadBinary(*key, kGraphDefaultValue, nullptr, 0, &size) || size == 0) {
-        return false;
-    }
-    std::string bytes(size, '\0');
-    if (!platform::ReadBinary(*key, kGraphDefaultValue, bytes.data(), bytes.size(), &size)) {
-        return false;
-    }
-    bytes.resize(size);
-    return settings.ApplyDefaultBytes(bytes);
+    return ReadGraphSettingsDefault(m_services.settingsRoot, settings);
 }
 
 bool CMainDoc::SaveGraphSettingsAsDefault() const {
-    if (!m_services.settingsRoot) {
-        return false;
-    }
-    const auto key = platform::CreateKeyPath(kGraphSetupKeyPath, *m_services.settingsRoot);
-    if (!key) {
-        return false;
-    }
-    const std::string bytes = m_graphSettings.DefaultBytes();
-    return platform::WriteBinary(*key, kGraphDefaultValue, bytes.data(), bytes.size());
+    return WriteGraphSettingsDefault(m_services.settingsRoot, m_graphSettings);
 }
 
 void CMainDoc::ResetGraphSettings() {

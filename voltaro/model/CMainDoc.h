@@ -66,7 +66,7 @@ class CMainDoc : public ItemDocument {
 public:
     static constexpr int kFileVersion = 5;
     static constexpr const char* kOptionsKeyPath = "Software\nTarnwell\nVoltaro\nOptions";
-    static constexpr const char* kGraphSetupKeyPath = "Software\nTarnwell\nVoltaro\nGraphSetup";
+    static constexpr const char* kGraphSetupKeyPath = GraphSettings::kDefaultKeyPath;
     // Texts of the document template: default name and file filter.
     static constexpr const char* kUntitled = "Untitled";
     static constexpr const char* kFilterName = "Voltaro Data Files";

@@ -3,6 +3,11 @@
 #include "voltaro/model/ArchiveReader.h"
 #include "voltaro/model/ArchiveWriter.h"
 
+#include "platform/settings/SettingsStore.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace voltaro {
 
 GraphSettings::GraphSettings() {
@@ -80,6 +85,34 @@ void GraphSettings::Load(ArchiveReader& ar, int version, bool withTitles) {
             axis.reference = ar.readInt32();
         }
     }
+    ClampToRanges();
+}
+
+void GraphSettings::ClampToRanges() {
+    const GraphAxis builtIn;
+    auto flag = [](std::int32_t& f) { f = f != 0 ? 1 : 0; };
+    auto limit = [](double& v, double def) {
+        if (!std::isfinite(v))
+            v = def;
+    };
+    flag(m_bHorzGrid);
+    flag(m_bVertGrid);
+    flag(m_bLegend);
+    flag(m_bOverlapAxes);
+    flag(m_bXSeconds);
+    m_nLegendFont = std::clamp(m_nLegendFont, 0, kFontScaleIndexMax);
+    m_nTitlesFont = std::clamp(m_nTitlesFont, 0, kFontScaleIndexMax);
+    m_nOverallFont = std::clamp(m_nOverallFont, 0, kOverallFontIndexMax);
+    m_nCursorKind = std::clamp(m_nCursorKind, 0, kCursorKindMax);
+    for (GraphAxis& axis : m_axes) {
+        limit(axis.min, builtIn.min);
+        limit(axis.max, builtIn.max);
+        flag(axis.autoMin);
+        flag(axis.autoMax);
+        flag(axis.shown);
+        flag(axis.right);
+        axis.reference = std::clamp(axis.reference, 0, kAxisCount - 1);
+    }
 }
 
 std::string GraphSettings::DefaultBytes() const {
@@ -103,6 +136,41 @@ bool GraphSettings::ApplyDefaultBytes(std::string_view bytes) {
     } catch (const ArchiveError&) {
         return false;
     }
+}
+
+bool ReadGraphSettingsDefault(const platform::SettingsKey* root, GraphSettings& settings) {
+    if (!root) {
+        return false;
+    }
+    const auto key =
+        platform::OpenKeyPath(GraphSettings::kDefaultKeyPath, *root, platform::KeyAccess::Read);
+    if (!key) {
+        return false;
+    }
+    const char* name = GraphSettings::kDefaultValueName;
+    std::size_t size = 0;
+    if (!platform::ReadBinary(*key, name, nullptr, 0, &size) || size == 0) {
+        return false;
+    }
+    std::string bytes(size, '\0');
+    if (!platform::ReadBinary(*key, name, bytes.data(), bytes.size(), &size)) {
+        return false;
+    }
+    bytes.resize(size);
+    return settings.ApplyDefaultBytes(bytes);
+}
+
+bool WriteGraphSettingsDefault(const platform::SettingsKey* root, const GraphSettings& settings) {
+    if (!root) {
+        return false;
+    }
+    const auto key = platform::CreateKeyPath(GraphSettings::kDefaultKeyPath, *root);
+    if (!key) {
+        return false;
+    }
+    const std::string bytes = settings.DefaultBytes();
+    return platform::WriteBinary(*key, GraphSettings::kDefaultValueName, bytes.data(),
+                                 bytes.size());
 }
 
 }  // namespace voltaro

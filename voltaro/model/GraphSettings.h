@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class SettingsKey;
+}
+
 namespace voltaro {
 
 class ArchiveReader;
@@ -34,6 +38,13 @@ public:
     static constexpr int kStoredVersion = 5;
     static constexpr std::string_view kDefaultFont = "Arial";
     static constexpr std::string_view kCzechFontSuffix = " CE";
+    // Ranges of the size indices and the cursor kind.
+    static constexpr int kFontScaleIndexMax = 13;  // 70 % .. 200 %
+    static constexpr int kOverallFontIndexMax = 2;  // Large, Medium, Small
+    static constexpr int kCursorKindMax = 3;
+    // Where the user's default lives in the settings store.
+    static constexpr const char* kDefaultKeyPath = "Software\nTarnwell\nVoltaro\nGraphSetup";
+    static constexpr const char* kDefaultValueName = "Default";
 
     GraphSettings();
 
@@ -42,9 +53,14 @@ public:
     void ResetToBuiltInDefaults(bool czechFonts = false);
 
     // The stored form, in the given file version when reading (titles only in
-    // project files).
+    // project files). What Load reads is brought into range (ClampToRanges).
     void Store(ArchiveWriter& ar, bool withTitles) const;
     void Load(ArchiveReader& ar, int version, bool withTitles);
+
+    // Files and the store may hold anything: size indices, the cursor kind and
+    // the reference indices go to the nearest value of their range, flags to 0
+    // or 1, and a range limit that is not a finite number to its built-in value.
+    void ClampToRanges();
 
     // The user's default: a DWORD version followed by the stored form without
     // titles. Apply returns false, leaving the record as it was, when the bytes
@@ -69,5 +85,12 @@ public:
     std::array<GraphAxis, kAxisCount> m_axes;
     std::int32_t m_nCursorKind = 1;
 };
+
+// The user's default in the settings store below root (key kDefaultKeyPath,
+// binary value kDefaultValueName). Reading applies it to `settings` and is false,
+// leaving them as they were, when there is no root or the value is missing or
+// unreadable. Writing is false when the value could not be written.
+bool ReadGraphSettingsDefault(const platform::SettingsKey* root, GraphSettings& settings);
+bool WriteGraphSettingsDefault(const platform::SettingsKey* root, const GraphSettings& settings);
 
 }  // namespace voltaro

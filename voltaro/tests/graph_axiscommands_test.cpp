@@ -1,5 +1,6 @@
-// The document's show-axis commands: toggling, the last shown quantity, the hint and
-// the enable rule.
+// The document's graph commands from the menu: show axis (toggling, the last shown
+// quantity, the enable rule), Separate Y Axes and Show Legend, with their hints
+// and menu states.
 #include "voltaro/graph/GraphAxisCommands.h"
 #include "voltaro/model/CMainDoc.h"
 #include "voltaro/model/ViewHints.h"
@@ -96,6 +97,64 @@ TEST(GraphAxisCommands, DisabledWhileOnTheRightAgainstAHiddenQuantity) {
     }
     CommandState state;
     EXPECT_FALSE(OnUpdateShowAxisCommand(GraphSettings(), ID_SHOW_AXIS_R + 1, state));
+}
+
+TEST(GraphAxisCommands, SeparateAxesAndLegendToggleWithTheirHintsAndStates) {
+    struct Case {
+        unsigned command;
+        std::int32_t GraphSettings::*field;
+        int hint;
+        bool checkedWhenSet;  // the menu mark while the field is 1
+    };
+    const Case cases[] = {
+        {ID_SEPARATE_Y_AXES, &GraphSettings::m_bOverlapAxes, HINT_AXES, false},
+        {ID_SHOW_LEGEND, &GraphSettings::m_bLegend, HINT_GRAPH_SETUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CMainDoc doc(true);
+        HintRecorder view;
+        doc.AddView(&view);
+        for (const std::int32_t before : {0, 1}) {
+            doc.m_graphSettings.*c.field = before;
+            view.hints.clear();
+            GraphSettings expected = doc.m_graphSettings;
+            expected.*c.field = before ? 0 : 1;
+
+            CommandState state;
+            ASSERT_TRUE(OnUpdateGraphSettingsCommand(doc.m_graphSettings, c.command, state));
+            EXPECT_TRUE(state.bEnabled);
+            EXPECT_EQ(state.bChecked, before ? c.checkedWhenSet : !c.checkedWhenSet);
+
+            ASSERT_TRUE(OnGraphSettingsCommand(doc, c.command));
+            EXPECT_EQ(doc.m_graphSettings, expected) << "only the one setting changes";
+            EXPECT_EQ(view.hints, std::vector<int>{c.hint});
+            EXPECT_FALSE(doc.IsModified());
+        }
+        doc.RemoveView(&view);
+    }
+}
+
+TEST(GraphAxisCommands, TheRoutingCoversEveryGraphToggleAndNothingElse) {
+    CMainDoc doc(true);
+    HintRecorder view;
+    doc.AddView(&view);
+    setShown(doc.m_graphSettings, "UIC");
+    ASSERT_TRUE(OnGraphSettingsCommand(doc, ID_SHOW_AXIS_U + 3));
+    EXPECT_EQ(shown(doc.m_graphSettings), "UICE");
+    CommandState state;
+    ASSERT_TRUE(OnUpdateGraphSettingsCommand(doc.m_graphSettings, ID_SHOW_AXIS_U + 3, state));
+    EXPECT_TRUE(state.bChecked);
+
+    view.hints.clear();
+    const GraphSettings before = doc.m_graphSettings;
+    for (const unsigned other : {ID_SHOW_AXIS_U - 1, ID_SHOW_AXIS_R + 1, 32823u, 30302u}) {
+        EXPECT_FALSE(OnGraphSettingsCommand(doc, other)) << other;
+        EXPECT_FALSE(OnUpdateGraphSettingsCommand(doc.m_graphSettings, other, state)) << other;
+    }
+    EXPECT_EQ(doc.m_graphSettings, before);
+    EXPECT_TRUE(view.hints.empty());
+    doc.RemoveView(&view);
 }
 
 }  // namespace

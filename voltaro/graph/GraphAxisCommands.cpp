@@ -61,30 +61,30 @@ void OnShowLegend(CMainDoc& doc) {
 
 bool OnGraphSettingsCommand(CMainDoc& doc, unsigned nID) {
     switch (nID) {
-    case ID_SEPARATE_Y_AXES:
-        OnSeparateYAxes(doc);
-        return true;
-    case ID_SHOW_LEGEND:
-        OnShowLegend(doc);
-        return true;
-    default:
-        return OnShowAxisCommand(doc, nID);
+        case ID_SEPARATE_Y_AXES:
+            OnSeparateYAxes(doc);
+            return true;
+        case ID_SHOW_LEGEND:
+            OnShowLegend(doc);
+            return true;
+        default:
+            return OnShowAxisCommand(doc, nID);
     }
 }
 
 bool OnUpdateGraphSettingsCommand(const GraphSettings& settings, unsigned nID,
                                   CommandState& state) {
     switch (nID) {
-    case ID_SEPARATE_Y_AXES:
-        state.bEnabled = true;
-        state.bChecked = settings.m_bOverlapAxes == 0;
-        return true;
-    case ID_SHOW_LEGEND:
-        state.bEnabled = true;
-        state.bChecked = settings.m_bLegend != 0;
-        return true;
-    default:
-        return OnUpdateShowAxisCommand(settings, nID, state);
+        case ID_SEPARATE_Y_AXES:
+            state.bEnabled = true;
+            state.bChecked = settings.m_bOverlapAxes == 0;
+            return true;
+        case ID_SHOW_LEGEND:
+            state.bEnabled = true;
+            state.bChecked = settings.m_bLegend != 0;
+            return true;
+        default:
+            return OnUpdateShowAxisCommand(settings, nID, state);
     }
 }
 

@@ -37,7 +37,6 @@ void OnShowLegend(CMainDoc& doc);
 bool OnGraphSettingsCommand(CMainDoc& doc, unsigned nID);
 // Their menu states: "Separate Y Axes" checked while overlap is off, "Show
 // Legend" while the legend is on, the axes as OnUpdateShowAxisCommand.
-bool OnUpdateGraphSettingsCommand(const GraphSettings& settings, unsigned nID,
-                                  CommandState& state);
+bool OnUpdateGraphSettingsCommand(const GraphSettings& settings, unsigned nID, CommandState& state);
 
 }  // namespace voltaro

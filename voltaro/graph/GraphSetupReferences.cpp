@@ -4,8 +4,7 @@ namespace voltaro {
 
 std::string_view ReferenceQuantityName(int quantity) {
     static constexpr std::string_view kNames[kReferenceQuantities] = {"U", "I", "C", "E", "R"};
-    return quantity >= 0 && quantity < kReferenceQuantities ? kNames[quantity]
-                                                            : std::string_view();
+    return quantity >= 0 && quantity < kReferenceQuantities ? kNames[quantity] : std::string_view();
 }
 
 void RecomputeReferenceLists(ReferenceChoices& choices) {

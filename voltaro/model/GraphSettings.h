@@ -39,7 +39,7 @@ public:
     static constexpr std::string_view kDefaultFont = "Arial";
     static constexpr std::string_view kCzechFontSuffix = " CE";
     // Ranges of the size indices and the cursor kind.
-    static constexpr int kFontScaleIndexMax = 13;  // 70 % .. 200 %
+    static constexpr int kFontScaleIndexMax = 13;   // 70 % .. 200 %
     static constexpr int kOverallFontIndexMax = 2;  // Large, Medium, Small
     static constexpr int kCursorKindMax = 3;
     // Where the user's default lives in the settings store.

@@ -112,17 +112,27 @@ TEST(GraphSetupReferences, StoredReferencesAsTheDialogOpens) {
         const char* expected;
     };
     const Case cases[] = {
-        {"I against C", {false, true, false, false, false}, {0, C, 0, 0, 0},
+        {"I against C",
+         {false, true, false, false, false},
+         {0, C, 0, 0, 0},
          "U< C E R\nI> U C* E R\nC<- U E R\nE< U R\nR< U E\n"},
-        {"a reference to itself serves nothing", {false, true, false, false, false},
-         {0, I, 0, 0, 0}, "U< C E R\nI> U C E R\nC< U E R\nE< U C R\nR< U C E\n"},
-        {"a reference to a right-hand quantity neither", {false, true, true, false, false},
-         {0, C, U, 0, 0}, "U<- E R\nI> U E R\nC> U* E R\nE< R\nR< E\n"},
-        {"two against the same quantity: the first keeps it", {false, true, true, false, false},
-         {0, U, U, 0, 0}, "U<- E R\nI> U* E R\nC> E R\nE< R\nR< E\n"},
+        {"a reference to itself serves nothing",
+         {false, true, false, false, false},
+         {0, I, 0, 0, 0},
+         "U< C E R\nI> U C E R\nC< U E R\nE< U C R\nR< U C E\n"},
+        {"a reference to a right-hand quantity neither",
+         {false, true, true, false, false},
+         {0, C, U, 0, 0},
+         "U<- E R\nI> U E R\nC> U* E R\nE< R\nR< E\n"},
+        {"two against the same quantity: the first keeps it",
+         {false, true, true, false, false},
+         {0, U, U, 0, 0},
+         "U<- E R\nI> U* E R\nC> E R\nE< R\nR< E\n"},
         // Nothing can serve: the checks stay clickable so that the user can
         // take a quantity back to the left.
-        {"all on the right", {true, true, true, true, true}, {1, 0, 0, 0, 0},
+        {"all on the right",
+         {true, true, true, true, true},
+         {1, 0, 0, 0, 0},
          "U>\nI>\nC>\nE>\nR>\n"},
     };
     for (const Case& c : cases) {

@@ -180,8 +180,8 @@ TEST_F(GraphImage, NothingHappensWithoutAPictureOrAFileName) {
     // The chart cannot draw (no size on the screen, or no picture): said so, no dialog.
     prompts.clear();
     EXPECT_FALSE(ExportGraphPicture(choices, QSize(0, 0), chart.renderer(), prompts));
-    EXPECT_FALSE(ExportGraphPicture(choices, QSize(10, 10), [](QSize) { return QImage(); },
-                                    prompts));
+    EXPECT_FALSE(ExportGraphPicture(
+        choices, QSize(10, 10), [](QSize) { return QImage(); }, prompts));
     EXPECT_EQ(prompts.messages().size(), 2u);
     EXPECT_TRUE(prompts.dialogs().empty());
 }

@@ -452,8 +452,8 @@ TEST_F(GraphSetupDialog, LoadingAVersionFourDefaultKeepsTheShownRAxis) {
     bytes[0] = 4;
     bytes.resize(bytes.size() - 36);  // no R record
     ASSERT_TRUE(WriteGraphSettingsDefault(&root, GraphSettings{}));
-    const auto key = platform::OpenKeyPath(GraphSettings::kDefaultKeyPath, root,
-                                           platform::KeyAccess::ReadWrite);
+    const auto key =
+        platform::OpenKeyPath(GraphSettings::kDefaultKeyPath, root, platform::KeyAccess::ReadWrite);
     ASSERT_TRUE(key);
     ASSERT_TRUE(platform::WriteBinary(*key, "Default", bytes.data(), bytes.size()));
 

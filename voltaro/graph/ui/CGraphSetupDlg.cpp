@@ -116,9 +116,9 @@ CGraphSetupDlg::CGraphSetupDlg(const GraphSettings& settings,
     };
     m_titlesFontSize = sizeCombo(IDC_TITLES_FONT, "&Titles font size:", percents);
     m_legendFontSize = sizeCombo(IDC_LEGEND_FONT, "&Legend font size:", percents);
-    m_overallFontSize = sizeCombo(IDC_OVERALL_FONT, "&Overall font size:",
-                                  {QStringLiteral("Large"), QStringLiteral("Medium"),
-                                   QStringLiteral("Small")});
+    m_overallFontSize =
+        sizeCombo(IDC_OVERALL_FONT, "&Overall font size:",
+                  {QStringLiteral("Large"), QStringLiteral("Medium"), QStringLiteral("Small")});
     sizes->addStretch(1);
     top->addLayout(sizes);
 
@@ -180,10 +180,8 @@ QWidget* CGraphSetupDlg::BuildAxisGroup(int i) {
     a.autoMax = new QCheckBox(QStringLiteral("auto"), a.group);
     a.right = new QCheckBox(QStringLiteral("Right Axis"), a.group);
     a.reference = new QComboBox(a.group);
-    for (QLineEdit* e : {a.min, a.max}) {
-        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-0000.000")) + 12);
-        e->setMaximumWidth(e->minimumWidth() + 30);
-    }
+    for (QLineEdit* e : {a.min, a.max})
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00")) + 10);
     a.reference->setMinimumContentsLength(3);
     a.reference->installEventFilter(this);
 
@@ -214,8 +212,10 @@ QWidget* CGraphSetupDlg::BuildAxisGroup(int i) {
     Register(ReferenceId(i), a.reference);
 
     // Typing a limit means it is no longer automatic.
-    connect(a.min, &QLineEdit::textEdited, a.autoMin, [box = a.autoMin] { box->setChecked(false); });
-    connect(a.max, &QLineEdit::textEdited, a.autoMax, [box = a.autoMax] { box->setChecked(false); });
+    connect(a.min, &QLineEdit::textEdited, a.autoMin,
+            [box = a.autoMin] { box->setChecked(false); });
+    connect(a.max, &QLineEdit::textEdited, a.autoMax,
+            [box = a.autoMax] { box->setChecked(false); });
     connect(a.right, &QCheckBox::clicked, this, [this, i] { OnRightAxisClicked(i); });
     connect(a.reference, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_recomputing)

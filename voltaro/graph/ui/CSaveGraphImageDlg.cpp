@@ -148,8 +148,8 @@ void CSaveGraphImageDlg::accept() {
     QDialog::accept();
 }
 
-bool SaveGraphPicture(CSaveGraphImageDlg& dlg, platform::DialogPrompts& prompts,
-                      QSize screenSize, const GraphPictureRenderer& render) {
+bool SaveGraphPicture(CSaveGraphImageDlg& dlg, platform::DialogPrompts& prompts, QSize screenSize,
+                      const GraphPictureRenderer& render) {
     dlg.FillControls();
     if (prompts.runModal(dlg) != QDialog::Accepted)
         return false;

@@ -77,7 +77,7 @@ private:
 // Command 30301 "Save Picture...": runs the dialog and, on OK, exports the
 // picture of the given size on the screen (used for "As on the screen") as
 // chosen. False when the user cancelled or the export failed (already shown).
-bool SaveGraphPicture(CSaveGraphImageDlg& dlg, platform::DialogPrompts& prompts,
-                      QSize screenSize, const GraphPictureRenderer& render);
+bool SaveGraphPicture(CSaveGraphImageDlg& dlg, platform::DialogPrompts& prompts, QSize screenSize,
+                      const GraphPictureRenderer& render);
 
 }  // namespace voltaro

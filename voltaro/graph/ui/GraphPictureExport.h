@@ -26,10 +26,10 @@ enum class GraphImageFormat : int { Bitmap = 0, Metafile = 1, Jpeg = 2, Png = 3 
 
 // What the Save Graph Image dialog keeps between runs.
 struct GraphImageChoices {
-    bool toFile = false;                            // else the clipboard
+    bool toFile = false;  // else the clipboard
     GraphImageFormat format = GraphImageFormat::Bitmap;
-    bool specificSize = false;                      // else as on the screen
-    int height = 100;                               // pixels
+    bool specificSize = false;  // else as on the screen
+    int height = 100;           // pixels
     int width = 200;
 
     bool operator==(const GraphImageChoices&) const = default;

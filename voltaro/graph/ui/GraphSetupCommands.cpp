@@ -10,8 +10,7 @@ namespace voltaro {
 bool OnGraphSetupCommand(CMainDoc& doc, unsigned nID, GraphSetupHost& host) {
     if (nID != ID_GRAPH_SETUP)
         return false;
-    CGraphSetupDlg dlg(doc.m_graphSettings, doc.Services().settingsRoot, host.prompts,
-                       host.parent);
+    CGraphSetupDlg dlg(doc.m_graphSettings, doc.Services().settingsRoot, host.prompts, host.parent);
     if (host.prompts.runModal(dlg) != QDialog::Accepted)
         return true;
     doc.m_graphSettings = dlg.Settings();

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -342,6 +343,23 @@ TEST_F(GraphSetupDialog, RightAxisChecksRebuildTheLists) {
     EXPECT_EQ(reference(1)->currentIndex(), -1);
     EXPECT_TRUE(right(0)->isEnabled());
     EXPECT_EQ(reference(2)->currentText(), "R");
+}
+
+TEST_F(GraphSetupDialog, FocusOnAListWithoutChoiceTakesItsFirstEntry) {
+    Dlg dlg(GraphSettings{}, &root, prompts);
+    auto right = [&](int i) { return dlg.ControlAs<QCheckBox>(Dlg::RightId(i)); };
+    auto* cReference = dlg.ControlAs<QComboBox>(Dlg::ReferenceId(2));
+    right(2)->click();  // C against U
+    EXPECT_EQ(cReference->currentText(), "U");
+    right(1)->click();  // the earlier I takes U from C
+    EXPECT_EQ(dlg.ControlAs<QComboBox>(Dlg::ReferenceId(1))->currentText(), "U");
+    EXPECT_EQ(items(cReference), (QStringList{"E", "R"}));
+    EXPECT_EQ(cReference->currentIndex(), -1);
+
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(cReference, &focusIn);
+    EXPECT_EQ(cReference->currentText(), "E");
+    EXPECT_FALSE(right(3)->isEnabled()) << "E serves C now";
 }
 
 TEST_F(GraphSetupDialog, SaveAsDefaultThenCancelChangesOnlyTheStoredDefault) {

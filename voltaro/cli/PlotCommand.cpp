@@ -1,13 +1,18 @@
-// voltaro-cli plot IN.vtr --json [--x minutes|seconds|normalized] [--max-u-end]
-// [--current S:B]: the chart the graph page would draw for the project, as JSON.
-// The plotted blocks are those stored as selected, as right after loading.
+// voltaro-cli plot IN.vtr --json | --png OUT | --bmp OUT | --jpg OUT [--size WxH]
+// [--x minutes|seconds|normalized] [--max-u-end] [--current S:B] [--axis-names]:
+// the chart the graph page would draw for the project, as JSON or as a picture
+// drawn offscreen by the page's own chart window. The plotted blocks are those
+// stored as selected, as right after loading.
 
 #include "voltaro/cli/CliOutput.h"
 #include "voltaro/cli/Commands.h"
 #include "voltaro/graph/ChartModel.h"
+#include "voltaro/graph/ui/CPEChart.h"
 #include "voltaro/model/CDataBlock.h"
 #include "voltaro/model/CDataModule.h"
 #include "voltaro/model/CMainDoc.h"
+
+#include <QSize>
 
 #include <cstdio>
 #include <optional>
@@ -16,12 +21,20 @@ namespace voltaro::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: voltaro-cli plot IN.vtr --json [--x minutes|seconds|normalized] [--max-u-end] "
-    "[--current S:B]";
+    "usage: voltaro-cli plot IN.vtr --json | --png OUT | --bmp OUT | --jpg OUT [--size WxH] "
+    "[--x minutes|seconds|normalized] [--max-u-end] [--current S:B] [--axis-names]";
+
+// Pictures larger than this on either side are refused rather than left to fail
+// for want of memory.
+constexpr int kMaxPictureSide = 10000;
 
 struct PlotOptions {
     QString path;
     bool json = false;
+    std::optional<ChartPictureFormat> picture;
+    QString picturePath;
+    QSize size{1000, 600};
+    bool axisNames = false;
     QString xMode = QStringLiteral("minutes");
     bool maxUAsEnd = false;
     std::optional<std::pair<int, int>> current;
@@ -40,6 +53,29 @@ std::optional<std::pair<int, int>> parseBlockRef(const QString& text) {
     return std::pair{s, b};
 }
 
+std::optional<QSize> parseSize(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okW = false;
+    bool okH = false;
+    const int w = parts[0].toInt(&okW);
+    const int h = parts[1].toInt(&okH);
+    if (!okW || !okH || w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
+        return std::nullopt;
+    return QSize(w, h);
+}
+
+std::optional<ChartPictureFormat> pictureOption(const QString& a) {
+    if (a == QLatin1String("--png"))
+        return ChartPictureFormat::Png;
+    if (a == QLatin1String("--bmp"))
+        return ChartPictureFormat::Bitmap;
+    if (a == QLatin1String("--jpg"))
+        return ChartPictureFormat::Jpeg;
+    return std::nullopt;
+}
+
 std::optional<PlotOptions> parseOptions(const QStringList& args) {
     PlotOptions o;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -49,6 +85,19 @@ std::optional<PlotOptions> parseOptions(const QStringList& args) {
             o.json = true;
         } else if (a == QLatin1String("--max-u-end")) {
             o.maxUAsEnd = true;
+        } else if (a == QLatin1String("--axis-names")) {
+            o.axisNames = true;
+        } else if (pictureOption(a) && hasValue) {
+            // One picture per run.
+            if (o.picture)
+                return std::nullopt;
+            o.picture = pictureOption(a);
+            o.picturePath = args[++i];
+        } else if (a == QLatin1String("--size") && hasValue) {
+            const std::optional<QSize> size = parseSize(args[++i]);
+            if (!size)
+                return std::nullopt;
+            o.size = *size;
         } else if (a == QLatin1String("--x") && hasValue) {
             o.xMode = args[++i];
             if (o.xMode != QLatin1String("minutes") && o.xMode != QLatin1String("seconds") &&
@@ -64,7 +113,7 @@ std::optional<PlotOptions> parseOptions(const QStringList& args) {
             return std::nullopt;
         }
     }
-    if (o.path.isEmpty() || !o.json)
+    if (o.path.isEmpty() || (!o.json && !o.picture))
         return std::nullopt;
     return o;
 }
@@ -175,9 +224,22 @@ int PlotCommand(const QStringList& args) {
                                 ->m_blocks.GetAt(static_cast<std::size_t>(b));
     }
 
-    JsonWriter json;
-    writeModel(json, BuildChartModel(doc, view));
-    writeOut(json.text());
+    view.axisNamesShown = o->axisNames;
+    const ChartModel model = BuildChartModel(doc, view);
+    if (o->picture) {
+        CPEChart chart;
+        chart.SetModel(&model);
+        const QString error = chart.SavePicture(o->picturePath, *o->picture, o->size);
+        if (!error.isEmpty()) {
+            writeError(QStringLiteral("cannot write %1: %2").arg(o->picturePath, error));
+            return 1;
+        }
+    }
+    if (o->json) {
+        JsonWriter json;
+        writeModel(json, model);
+        writeOut(json.text());
+    }
     return 0;
 }
 

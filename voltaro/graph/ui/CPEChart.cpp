@@ -116,6 +116,9 @@ CPEChart::CPEChart(QWidget* parent) : QWidget(parent) {
     // would cost more than it shows.
     m_plot->setNotAntialiasedElements(QCP::aePlottables);
     m_plot->setPlottingHint(QCP::phCacheLabels, true);
+    // Wide solid lines drawn segment by segment: joining them costs more than the
+    // joins show on screen (pictures are drawn with the careful joins).
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
     m_plot->setFocusPolicy(Qt::StrongFocus);
     m_plot->addLayer(QStringLiteral("cursor"), m_plot->layer(QStringLiteral("legend")),
                      QCustomPlot::limAbove);
@@ -146,6 +149,10 @@ void CPEChart::ResetChart() {
     m_cursorPoint = -1;
     buildPlot();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void CPEChart::ReplotNow() {
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void CPEChart::buildPlot() {

@@ -55,6 +55,9 @@ public:
     const ChartModel* Model() const { return m_model; }
     // Nothing plotted, no zoom, no cursor.
     void ResetChart();
+    // Changes are drawn at the next pass of the event loop, many in one drawing;
+    // this draws them now.
+    void ReplotNow();
 
     // The cursor: subset (entry x blocks + block) and the block's sample index.
     // A point outside the block's samples draws no cursor.

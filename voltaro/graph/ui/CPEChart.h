@@ -78,6 +78,11 @@ public:
     void ZoomAll();
     bool IsZoomed() const { return m_zoom.has_value(); }
 
+    // The overlay of measurement lines over the chart (on while a measured interval
+    // is shown).
+    void SetOverlay(bool on) { m_overlay = on; }
+    bool Overlay() const { return m_overlay; }
+
     // The chart's keys: Z zooms all; Left and Right move the cursor one point,
     // Page Up and Page Down a tenth of the shown points, Home and End to the first
     // and last point; Up and Down move it to the previous or next subset, at the
@@ -147,6 +152,7 @@ private:
     double m_reducedLo = 0.0;
     double m_reducedHi = 0.0;
 
+    bool m_overlay = false;
     int m_cursorSubset = 0;
     int m_cursorPoint = -1;
     int m_cursorKind = CursorXPoints;

@@ -5,6 +5,8 @@
 // unless a display platform is chosen.
 //   build/bench/voltaro_graph/bench_voltaro_graph_ui --benchmark_counters_tabular=true
 #include "LongProject.h"
+#include "platform/testing/BenchApplication.h"
+#include "platform/testing/EventCounter.h"
 #include "voltaro/graph/ChartModel.h"
 #include "voltaro/graph/ui/CPEChart.h"
 
@@ -19,27 +21,8 @@ namespace {
 using namespace voltaro;
 using voltaro::bench::project;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_voltaro_graph_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
-
-// Counts the paint events of the chart surface, so the figures show that every
-// step did paint it.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using platform::testing::benchApplication;
+using platform::testing::EventCounter;
 
 std::unique_ptr<CPEChart> shownChart() {
     auto chart = std::make_unique<CPEChart>();
@@ -57,37 +40,39 @@ void draw(CPEChart& chart, const ChartModel& model) {
 }
 
 void BM_FirstDraw(benchmark::State& state) {
-    app();
+    benchApplication();
     const bool withModel = state.range(0) != 0;
     CMainDoc& doc = project();
     ChartModel model = BuildChartModel(doc, {});
     auto chart = shownChart();
-    PaintCounter counter;
+    // Counted to show that every step did paint the surface.
+    EventCounter counter(QEvent::Paint);
     chart->PlotWidget()->installEventFilter(&counter);
     for (auto _ : state) {
         state.PauseTiming();
         chart->ResetChart();
         chart->ReplotNow();
-        counter.paints = 0;
+        counter.count = 0;
         state.ResumeTiming();
         if (withModel)
             BuildChartModel(ReadChartInput(doc), {}, model);
         draw(*chart, model);
-        benchmark::DoNotOptimize(counter.paints);
+        benchmark::DoNotOptimize(counter.count);
     }
     chart->PlotWidget()->removeEventFilter(&counter);
     state.counters["points"] = static_cast<double>(model.y.size());
     state.counters["drawnPerSubset"] = chart->DrawnPoints(0);
-    state.counters["paints"] = counter.paints;
+    state.counters["paints"] = counter.count;
 }
 BENCHMARK(BM_FirstDraw)->ArgName("withModel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_CursorMoveRepaint(benchmark::State& state) {
-    app();
+    benchApplication();
     const ChartModel model = BuildChartModel(project(), {});
     auto chart = shownChart();
     draw(*chart, model);
-    PaintCounter counter;
+    // Counted to show that every step did paint the surface.
+    EventCounter counter(QEvent::Paint);
     chart->PlotWidget()->installEventFilter(&counter);
     int point = 0;
     for (auto _ : state) {
@@ -99,14 +84,14 @@ void BM_CursorMoveRepaint(benchmark::State& state) {
     }
     chart->PlotWidget()->removeEventFilter(&counter);
     state.counters["paints/move"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(counter.count, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CursorMoveRepaint)->Unit(benchmark::kMillisecond);
 
 // One sample arrives on the current block; the graph is rebuilt (model built into
 // the same storage) and drawn, as after every received sample.
 void BM_LiveAppendRebuildDraw(benchmark::State& state) {
-    app();
+    benchApplication();
     CMainDoc& doc = project();
     CDataBlock* live = doc.m_sessions.GetHead()->m_blocks.GetTail();
     const std::string line = "  123.0  12.345  2.500  1234.5  0";

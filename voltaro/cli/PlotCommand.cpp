@@ -40,30 +40,25 @@ struct PlotOptions {
     std::optional<std::pair<int, int>> current;
 };
 
-std::optional<std::pair<int, int>> parseBlockRef(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(':'));
+// Two whole numbers of at least `least` around one separator ("1:0", "800x600").
+std::optional<std::pair<int, int>> parsePair(const QString& text, QChar separator, int least) {
+    const QStringList parts = text.split(separator);
     if (parts.size() != 2)
         return std::nullopt;
-    bool okS = false;
+    bool okA = false;
     bool okB = false;
-    const int s = parts[0].toInt(&okS);
+    const int a = parts[0].toInt(&okA);
     const int b = parts[1].toInt(&okB);
-    if (!okS || !okB || s < 0 || b < 0)
+    if (!okA || !okB || a < least || b < least)
         return std::nullopt;
-    return std::pair{s, b};
+    return std::pair{a, b};
 }
 
 std::optional<QSize> parseSize(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char('x'));
-    if (parts.size() != 2)
+    const auto size = parsePair(text, QLatin1Char('x'), 1);
+    if (!size || size->first > kMaxPictureSide || size->second > kMaxPictureSide)
         return std::nullopt;
-    bool okW = false;
-    bool okH = false;
-    const int w = parts[0].toInt(&okW);
-    const int h = parts[1].toInt(&okH);
-    if (!okW || !okH || w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide)
-        return std::nullopt;
-    return QSize(w, h);
+    return QSize(size->first, size->second);
 }
 
 std::optional<ChartPictureFormat> pictureOption(const QString& a) {
@@ -104,7 +99,7 @@ std::optional<PlotOptions> parseOptions(const QStringList& args) {
                 o.xMode != QLatin1String("normalized"))
                 return std::nullopt;
         } else if (a == QLatin1String("--current") && hasValue) {
-            o.current = parseBlockRef(args[++i]);
+            o.current = parsePair(args[++i], QLatin1Char(':'), 0);
             if (!o.current)
                 return std::nullopt;
         } else if (!a.startsWith(QLatin1String("--")) && o.path.isEmpty()) {

@@ -1,5 +1,6 @@
 // voltaro-cli plot --json and its pictures, run as a separate process on projects
 // this test saves with the program's own document.
+#include "graph_TestProject.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/FileBytes.h"
 #include "voltaro/model/CDataBlock.h"
@@ -43,14 +44,6 @@ PlotRun plot(const QStringList& args) {
     return out;
 }
 
-DataSample sample(float t, float u, float i) {
-    DataSample s;
-    s.T = t;
-    s.U = u;
-    s.I = i;
-    return s;
-}
-
 QStringList keys(const QJsonObject& o) {
     QStringList k = o.keys();
     k.sort();
@@ -72,31 +65,23 @@ protected:
     // the third, intensity 50 %, line type 2 "Dot", selected), C (not selected);
     // "Discharge": D (empty, selected).
     QString project(const std::function<void(CMainDoc&)>& change = {}) {
+        using fixtures::AddTestBlock;
+        using fixtures::MakeSample;
         CMainDoc doc(true);
-        auto* charge = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        charge->m_strName = "Charge";
-        auto add = [](CDataModule* s, const char* name, std::vector<DataSample> samples,
-                      bool selected) {
-            auto owned = std::make_unique<CDataBlock>();
-            auto* b = owned.get();
-            b->m_strName = name;
-            b->m_samples = std::move(samples);
-            b->m_bSelected = selected;
-            s->AddBlock(std::move(owned));
-            return b;
-        };
-        add(charge, "A", {sample(0, 12.2f, 2), sample(60, 12.3f, 2), sample(120, 12.4f, 1.8f)},
+        CDataModule* charge = fixtures::AddTestSession(doc, "Charge");
+        AddTestBlock(
+            charge, "A",
+            {MakeSample(0, 12.2f, 2), MakeSample(60, 12.3f, 2), MakeSample(120, 12.4f, 1.8f)},
             true);
-        CDataBlock* b = add(charge, "B",
-                            {sample(0, 11, 3), sample(60, 12, 3), sample(120, 13, 3),
-                             sample(180, 12.5f, 3), sample(240, 12, 3)},
-                            true);
+        CDataBlock* b =
+            AddTestBlock(charge, "B",
+                         {MakeSample(0, 11, 3), MakeSample(60, 12, 3), MakeSample(120, 13, 3),
+                          MakeSample(180, 12.5f, 3), MakeSample(240, 12, 3)},
+                         true);
         b->m_nColorIntensity = 50;
         b->m_nLineType = 2;
-        add(charge, "C", {sample(0, 1, 1)}, false);
-        auto* discharge = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        discharge->m_strName = "Discharge";
-        add(discharge, "D", {}, true);
+        AddTestBlock(charge, "C", {MakeSample(0, 1, 1)}, false);
+        AddTestBlock(fixtures::AddTestSession(doc, "Discharge"), "D", {}, true);
         if (change)
             change(doc);
         const QString path = dir_.filePath(QStringLiteral("p%1.vtr").arg(++files_));

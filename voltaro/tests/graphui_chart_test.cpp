@@ -1,6 +1,7 @@
 // The chart window offscreen: what it draws for a chart model (bands or overlapped
 // axes, lines where the samples are, a spike among 100,000 samples, no data), its
 // pens and ranges, titles and legend, the cursor keys and the zoom.
+#include "graph_TestProject.h"
 #include "voltaro/graph/ChartModel.h"
 #include "voltaro/graph/ui/CPEChart.h"
 #include "voltaro/model/CDataBlock.h"
@@ -20,21 +21,15 @@ namespace {
 
 using namespace voltaro;
 
-DataSample sample(float t, float u, float i = 2.0f, float c = 0.0f) {
-    DataSample s;
-    s.T = t;
-    s.U = u;
-    s.I = i;
-    s.C = c;
-    return s;
-}
+using fixtures::MakeSample;
 
 // n samples one minute apart: U rising from 11 V, I 2 A, C growing.
 std::vector<DataSample> charge(int n) {
     std::vector<DataSample> out;
     for (int k = 0; k < n; ++k)
-        out.push_back(sample(60.0f * static_cast<float>(k), 11.0f + 0.05f * static_cast<float>(k),
-                             2.0f, 0.03f * static_cast<float>(k)));
+        out.push_back(MakeSample(60.0f * static_cast<float>(k),
+                                 11.0f + 0.05f * static_cast<float>(k), 2.0f,
+                                 0.03f * static_cast<float>(k)));
     return out;
 }
 
@@ -127,7 +122,7 @@ TEST_F(ChartWindow, DrawsTheLinesOfEveryBlockAtTheAskedSize) {
 TEST_F(ChartWindow, ASpikeAmongManySamplesStaysVisible) {
     std::vector<DataSample> samples;
     for (int k = 0; k < 100'000; ++k)
-        samples.push_back(sample(static_cast<float>(k), k == 54'321 ? 20.0f : 12.0f));
+        samples.push_back(MakeSample(static_cast<float>(k), k == 54'321 ? 20.0f : 12.0f));
     add("S.Long", std::move(samples));
     showOnly({QuantityU});
     build();
@@ -357,7 +352,7 @@ TEST_F(ChartWindow, CursorKeys) {
 TEST_F(ChartWindow, ZoomedRange) {
     std::vector<DataSample> samples;
     for (int k = 0; k < 20'000; ++k)
-        samples.push_back(sample(static_cast<float>(k) * 6.0f, 12.0f + std::sin(k * 0.01f)));
+        samples.push_back(MakeSample(static_cast<float>(k) * 6.0f, 12.0f + std::sin(k * 0.01f)));
     add("S.A", std::move(samples));  // 0 .. 2000 min
     build();
     int changed = 0;
@@ -375,6 +370,9 @@ TEST_F(ChartWindow, ZoomedRange) {
     EXPECT_LE(full, 4 * 500 + 8);
     EXPECT_TRUE(
         inkNear(picture, chart.SubsetPixel(0, 200.0, 12.0 + std::sin(2000 * 0.01)), 2, blue));
+    const QRect band = chart.BandRect(0);
+    EXPECT_NEAR(chart.XAtPixel(band.left()), 100.0, 0.5);
+    EXPECT_NEAR(chart.XAtPixel(band.right()), 300.0, 0.5);
     chart.SetXRange(5.0, 5.0);  // empty: ignored
     EXPECT_EQ(chart.XRange(), (std::pair{100.0, 300.0}));
 

@@ -1,6 +1,8 @@
 // The graph page offscreen: which document notifications rebuild or reset the
 // chart, what a rebuild carries over, the chart's keyboard filter and the page's
 // commands with their menu states.
+#include "graph_TestProject.h"
+#include "platform/testing/EventCounter.h"
 #include "voltaro/graph/ui/CDataViewGraph.h"
 #include "voltaro/graph/ui/CPEChart.h"
 #include "voltaro/model/CDataBlock.h"
@@ -25,26 +27,13 @@ using namespace voltaro;
 std::vector<DataSample> samples(int n, int peak = -1) {
     std::vector<DataSample> out;
     for (int k = 0; k < n; ++k) {
-        DataSample s;
-        s.T = 60.0f * static_cast<float>(k);
-        s.U = k == peak ? 20.0f : 11.0f + 0.01f * static_cast<float>(k);
-        s.I = 2.0f;
-        s.C = 0.03f * static_cast<float>(k);
-        out.push_back(s);
+        out.push_back(
+            fixtures::MakeSample(60.0f * static_cast<float>(k),
+                                 k == peak ? 20.0f : 11.0f + 0.01f * static_cast<float>(k), 2.0f,
+                                 0.03f * static_cast<float>(k)));
     }
     return out;
 }
-
-// Counts key presses that reach a widget.
-class KeySpy : public QObject {
-public:
-    int keys = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress)
-            ++keys;
-        return false;
-    }
-};
 
 class GraphPage : public ::testing::Test {
 protected:
@@ -61,19 +50,9 @@ protected:
     }
     void TearDown() override { page.reset(); }
 
-    CDataModule* session(const char* name) {
-        auto* s = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        s->m_strName = name;
-        return s;
-    }
+    CDataModule* session(const char* name) { return fixtures::AddTestSession(doc, name); }
     CDataBlock* block(CDataModule* s, const char* name, std::vector<DataSample> data) {
-        auto owned = std::make_unique<CDataBlock>();
-        CDataBlock* blk = owned.get();
-        blk->m_strName = name;
-        blk->m_samples = std::move(data);
-        blk->m_bSelected = true;
-        s->AddBlock(std::move(owned));
-        return blk;
+        return fixtures::AddTestBlock(s, name, std::move(data));
     }
     std::vector<std::string> plotted() const {
         std::vector<std::string> names;
@@ -282,7 +261,7 @@ TEST_F(GraphPage, TheChartHearsOnlyItsKeys) {
     page->show();
     QApplication::processEvents();
     QWidget* surface = page->Chart().PlotWidget();
-    KeySpy spy;
+    platform::testing::EventCounter spy(QEvent::KeyPress);
     page->installEventFilter(&spy);
     page->Chart().installEventFilter(&spy);
     auto press = [&](int key) {
@@ -300,7 +279,7 @@ TEST_F(GraphPage, TheChartHearsOnlyItsKeys) {
     EXPECT_FALSE(page->Chart().IsZoomed());
     for (int key : {Qt::Key_A, Qt::Key_Delete, Qt::Key_Space, Qt::Key_Escape})
         press(key);
-    EXPECT_EQ(spy.keys, 0);  // handled or swallowed, none goes further
+    EXPECT_EQ(spy.count, 0);  // handled or swallowed, none goes further
     EXPECT_EQ(page->Chart().CursorSubset(), 1);
     EXPECT_EQ(page->Chart().CursorPoint(), 19);  // B's last point, at the time nearest A's end
 }

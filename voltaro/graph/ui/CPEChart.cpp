@@ -621,6 +621,12 @@ QPointF CPEChart::SubsetPixel(int subset, double x, double y) const {
             m_entryAxes[static_cast<std::size_t>(sub.entry)]->coordToPixel(y)};
 }
 
+double CPEChart::XAtPixel(double pixel) const {
+    if (m_rects.empty())
+        return 0.0;
+    return m_rects.front()->axis(QCPAxis::atBottom)->pixelToCoord(pixel);
+}
+
 QStringList CPEChart::Texts() const {
     QStringList texts;
     QCPLayoutGrid* grid = m_plot->plotLayout();

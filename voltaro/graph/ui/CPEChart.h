@@ -101,6 +101,8 @@ public:
     QRect BandRect(int band) const;
     // Where a value of a subset was drawn in the last drawing.
     QPointF SubsetPixel(int subset, double x, double y) const;
+    // The X value at a pixel column of the last drawing (the time axis is shared).
+    double XAtPixel(double pixel) const;
     // The number of points the subset draws after the reduction to pixel columns.
     int DrawnPoints(int subset) const;
     // The pen a subset is drawn with, and the range an axis entry shows.

@@ -4,6 +4,8 @@
 #include "orlo/chart/TQuantity.h"
 #include "orlo/workspace/chart/TBlockPlot.h"
 #include "orlo/workspace/chart/TChartPanel.h"
+#include "platform/testing/BenchApplication.h"
+#include "platform/testing/EventCounter.h"
 #include "platform/testing/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -21,15 +23,8 @@ namespace {
 constexpr int kBlocks = 5;
 constexpr int kSamples = 135'000;
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "bench_orlo_chart_ui";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication instance(argc, argv);
-    return instance;
-}
+using platform::testing::benchApplication;
+using platform::testing::EventCounter;
 
 // A noisy flight of 135,000 samples at 10 per second.
 std::vector<std::unique_ptr<orlo::TDataBlock>> makeBlocks() {
@@ -53,18 +48,6 @@ std::vector<std::unique_ptr<orlo::TDataBlock>> makeBlocks() {
     }
     return blocks;
 }
-
-// Counts the paint events of the plot surface, so the figure shows that each move did
-// repaint it.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 struct Page {
     orlo::TGraphSetup setup;
@@ -97,7 +80,7 @@ void openAndDraw(Page& page, std::vector<std::unique_ptr<orlo::TDataBlock>>& blo
 }
 
 void BM_OpenFiveBlocksAndDraw(benchmark::State& state) {
-    app();
+    benchApplication();
     auto blocks = makeBlocks();
     for (auto _ : state) {
         Page page;
@@ -113,7 +96,7 @@ void BM_OpenFiveBlocksAndDraw(benchmark::State& state) {
 BENCHMARK(BM_OpenFiveBlocksAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_CursorMoveRepaint(benchmark::State& state) {
-    app();
+    benchApplication();
     auto blocks = makeBlocks();
     Page page;
     openAndDraw(page, blocks);
@@ -121,7 +104,8 @@ void BM_CursorMoveRepaint(benchmark::State& state) {
     QWidget* surface = p.Plot().PlotWidget();
     int x = p.Plot().PlotRect().left() + 10;
     const int y = p.Plot().PlotRect().center().y();
-    PaintCounter counter;
+    // Each move must paint the surface: the figure shows it did.
+    EventCounter counter(QEvent::Paint);
     surface->installEventFilter(&counter);
     int labelled = 0;
     for (auto _ : state) {
@@ -136,7 +120,7 @@ void BM_CursorMoveRepaint(benchmark::State& state) {
     }
     surface->removeEventFilter(&counter);
     state.counters["paints/move"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(counter.count, benchmark::Counter::kAvgIterations);
     state.counters["labelled/move"] =
         benchmark::Counter(labelled, benchmark::Counter::kAvgIterations);
     for (auto& b : blocks)

@@ -2,6 +2,8 @@
 // shown (3 million points), built fresh, rebuilt into the same model, and rebuilt
 // after each received sample as the live graph does.
 //   build/bench/voltaro_graph/bench_voltaro_graph --benchmark_counters_tabular=true
+#include "LongProject.h"
+#include "voltaro/graph/ChartColumns.h"
 #include "voltaro/graph/ChartModel.h"
 #include "voltaro/model/CDataBlock.h"
 #include "voltaro/model/CDataModule.h"
@@ -9,47 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
 #include <string>
 
 namespace {
 
 using namespace voltaro;
 
-constexpr int kBlocks = 10;
-constexpr int kSamples = 100'000;
-
-// A charge-like run per block: rising voltage with noise, steady current.
-std::unique_ptr<CMainDoc> makeProject() {
-    auto doc = std::make_unique<CMainDoc>(true);
-    CDataModule* session = doc->m_sessions.AddTail(std::make_unique<CDataModule>(doc.get()));
-    std::uint32_t noise = 12345u;
-    for (int j = 0; j < kBlocks; ++j) {
-        auto owned = std::make_unique<CDataBlock>();
-        auto* b = owned.get();
-        b->m_strName = "block " + std::to_string(j);
-        b->m_bSelected = true;
-        b->m_samples.reserve(kSamples + 100'000);
-        DataSample s;
-        for (int k = 0; k < kSamples; ++k) {
-            noise = noise * 1664525u + 1013904223u;
-            const float r = static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) - 0.5f;
-            s.T = static_cast<float>(k) * (1.0f + 0.1f * static_cast<float>(j));
-            s.U = 11.0f + 2.0f * static_cast<float>(k) / kSamples + 0.02f * r;
-            s.I = 2.0f + 0.1f * std::sin(static_cast<float>(k) / 500.0f);
-            s.C = static_cast<float>(k) * 0.0005f;
-            b->m_samples.push_back(s);
-        }
-        session->AddBlock(std::move(owned));
-    }
-    return doc;
-}
-
-CMainDoc& project() {
-    static std::unique_ptr<CMainDoc> doc = makeProject();
-    return *doc;
-}
+using voltaro::bench::project;
 
 void modelCounters(benchmark::State& state, const ChartModel& m) {
     state.counters["points"] = static_cast<double>(m.y.size());
@@ -107,5 +75,27 @@ BENCHMARK(BM_LiveAppendThenRebuild)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
+
+// Every subset of the model reduced to 1000 pixel columns over the whole X range,
+// as the chart window does before each drawing at a new width or range.
+void BM_ReduceToColumns(benchmark::State& state) {
+    const ChartModel m = BuildChartModel(project(), {});
+    const ChartColumnWindow window{m.xMin, m.xMax, 1000};
+    std::vector<ChartColumnPoint> out;
+    std::size_t drawn = 0;
+    for (auto _ : state) {
+        drawn = 0;
+        for (std::size_t s = 0; s < m.subsets.size(); ++s) {
+            const auto n = static_cast<std::size_t>(m.subsets[s].realPoints);
+            ReduceToColumns(m.subsetX(static_cast<int>(s)).first(n),
+                            m.subsetY(static_cast<int>(s)).first(n), window, true, out);
+            drawn += out.size();
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["points"] = static_cast<double>(m.y.size());
+    state.counters["drawn"] = static_cast<double>(drawn);
+}
+BENCHMARK(BM_ReduceToColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace

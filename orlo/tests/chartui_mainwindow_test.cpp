@@ -215,6 +215,27 @@ TEST_F(ChartInMainWindow, LegendLiesAboveThePlotInBlockOrder) {
     EXPECT_EQ(plot.PlotRect().height(), full.height());
 }
 
+// The legend wraps to the chart's width: after the window narrows, its entries move to
+// more lines at once instead of staying in one line wider than the chart.
+TEST_F(ChartInMainWindow, LegendWrapsWhenTheWindowNarrows) {
+    TFormMain& f = OpenBlocks(2);
+    f.Commands().TBShowCurrent->setChecked(true);
+    f.Commands().TBShowLegend->setChecked(true);
+    TBlockPlot& plot = f.Chart().Plot();
+    plot.ReplotNow();
+    const int oneLine = plot.LegendRect().height();
+    ASSERT_GT(oneLine, 0);
+    for (int width : {700, 520, 1000}) {
+        SCOPED_TRACE(width);
+        f.resize(width, 640);
+        QApplication::processEvents();
+        plot.ReplotNow();
+        const QRect legend = plot.LegendRect();
+        EXPECT_LE(legend.right(), plot.PlotWidget()->width());
+        EXPECT_EQ(legend.height() > oneLine, width < 1000);
+    }
+}
+
 // With nothing to list, a legend that is switched on takes no room from the plot; with
 // entries it takes a line above it and leaves the plot nearly its full width.
 TEST_F(ChartInMainWindow, AnEmptyLegendLeavesThePlotItsSize) {

@@ -76,8 +76,10 @@ int dispatchCommand(QStringList args, std::string_view program, std::span<const 
 }
 
 int runCommandLine(int argc, char** argv, std::string_view program,
-                   std::span<const Command> commands) {
-    QCoreApplication app(argc, argv);
+                   std::span<const Command> commands, ApplicationFactory makeApplication) {
+    const std::unique_ptr<QCoreApplication> app =
+        makeApplication ? makeApplication(argc, argv)
+                        : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     return dispatchCommand(std::move(args), program, commands);

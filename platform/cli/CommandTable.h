@@ -4,9 +4,12 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+class QCoreApplication;
 
 namespace platform::cli {
 
@@ -30,9 +33,13 @@ std::string commandUsageText(std::string_view program, const Command& command);
 // usage; no command or an unknown one prints the help text to stderr (status 2).
 int dispatchCommand(QStringList args, std::string_view program, std::span<const Command> commands);
 
-// The whole main(): the application object, then dispatchCommand on the arguments
-// after the program's own path.
+// Makes the application object a command line runs under; a program whose
+// commands draw pictures makes a QApplication here.
+using ApplicationFactory = std::unique_ptr<QCoreApplication> (*)(int& argc, char** argv);
+
+// The whole main(): the application object (a QCoreApplication unless a factory is
+// given), then dispatchCommand on the arguments after the program's own path.
 int runCommandLine(int argc, char** argv, std::string_view program,
-                   std::span<const Command> commands);
+                   std::span<const Command> commands, ApplicationFactory makeApplication = nullptr);
 
 }  // namespace platform::cli

@@ -1,13 +1,18 @@
-// voltaro-cli plot IN.vtr --json [--x minutes|seconds|normalized] [--max-u-end]
-// [--current S:B]: the chart the graph page would draw for the project, as JSON.
-// The plotted blocks are those stored as selected, as right after loading.
+// voltaro-cli plot IN.vtr --json | --png OUT | --bmp OUT | --jpg OUT [--size WxH]
+// [--x minutes|seconds|normalized] [--max-u-end] [--current S:B] [--axis-names]:
+// the chart the graph page would draw for the project, as JSON or as a picture
+// drawn offscreen by the page's own chart window. The plotted blocks are those
+// stored as selected, as right after loading.
 
 #include "voltaro/cli/CliOutput.h"
 #include "voltaro/cli/Commands.h"
 #include "voltaro/graph/ChartModel.h"
+#include "voltaro/graph/ui/CPEChart.h"
 #include "voltaro/model/CDataBlock.h"
 #include "voltaro/model/CDataModule.h"
 #include "voltaro/model/CMainDoc.h"
+
+#include <QSize>
 
 #include <cstdio>
 #include <optional>
@@ -16,28 +21,54 @@ namespace voltaro::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: voltaro-cli plot IN.vtr --json [--x minutes|seconds|normalized] [--max-u-end] "
-    "[--current S:B]";
+    "usage: voltaro-cli plot IN.vtr --json | --png OUT | --bmp OUT | --jpg OUT [--size WxH] "
+    "[--x minutes|seconds|normalized] [--max-u-end] [--current S:B] [--axis-names]";
+
+// Pictures larger than this on either side are refused rather than left to fail
+// for want of memory.
+constexpr int kMaxPictureSide = 10000;
 
 struct PlotOptions {
     QString path;
     bool json = false;
+    std::optional<ChartPictureFormat> picture;
+    QString picturePath;
+    QSize size{1000, 600};
+    bool axisNames = false;
     QString xMode = QStringLiteral("minutes");
     bool maxUAsEnd = false;
     std::optional<std::pair<int, int>> current;
 };
 
-std::optional<std::pair<int, int>> parseBlockRef(const QString& text) {
-    const QStringList parts = text.split(QLatin1Char(':'));
+// Two whole numbers of at least `least` around one separator ("1:0", "800x600").
+std::optional<std::pair<int, int>> parsePair(const QString& text, QChar separator, int least) {
+    const QStringList parts = text.split(separator);
     if (parts.size() != 2)
         return std::nullopt;
-    bool okS = false;
+    bool okA = false;
     bool okB = false;
-    const int s = parts[0].toInt(&okS);
+    const int a = parts[0].toInt(&okA);
     const int b = parts[1].toInt(&okB);
-    if (!okS || !okB || s < 0 || b < 0)
+    if (!okA || !okB || a < least || b < least)
         return std::nullopt;
-    return std::pair{s, b};
+    return std::pair{a, b};
+}
+
+std::optional<QSize> parseSize(const QString& text) {
+    const auto size = parsePair(text, QLatin1Char('x'), 1);
+    if (!size || size->first > kMaxPictureSide || size->second > kMaxPictureSide)
+        return std::nullopt;
+    return QSize(size->first, size->second);
+}
+
+std::optional<ChartPictureFormat> pictureOption(const QString& a) {
+    if (a == QLatin1String("--png"))
+        return ChartPictureFormat::Png;
+    if (a == QLatin1String("--bmp"))
+        return ChartPictureFormat::Bitmap;
+    if (a == QLatin1String("--jpg"))
+        return ChartPictureFormat::Jpeg;
+    return std::nullopt;
 }
 
 std::optional<PlotOptions> parseOptions(const QStringList& args) {
@@ -49,13 +80,26 @@ std::optional<PlotOptions> parseOptions(const QStringList& args) {
             o.json = true;
         } else if (a == QLatin1String("--max-u-end")) {
             o.maxUAsEnd = true;
+        } else if (a == QLatin1String("--axis-names")) {
+            o.axisNames = true;
+        } else if (pictureOption(a) && hasValue) {
+            // One picture per run.
+            if (o.picture)
+                return std::nullopt;
+            o.picture = pictureOption(a);
+            o.picturePath = args[++i];
+        } else if (a == QLatin1String("--size") && hasValue) {
+            const std::optional<QSize> size = parseSize(args[++i]);
+            if (!size)
+                return std::nullopt;
+            o.size = *size;
         } else if (a == QLatin1String("--x") && hasValue) {
             o.xMode = args[++i];
             if (o.xMode != QLatin1String("minutes") && o.xMode != QLatin1String("seconds") &&
                 o.xMode != QLatin1String("normalized"))
                 return std::nullopt;
         } else if (a == QLatin1String("--current") && hasValue) {
-            o.current = parseBlockRef(args[++i]);
+            o.current = parsePair(args[++i], QLatin1Char(':'), 0);
             if (!o.current)
                 return std::nullopt;
         } else if (!a.startsWith(QLatin1String("--")) && o.path.isEmpty()) {
@@ -64,7 +108,7 @@ std::optional<PlotOptions> parseOptions(const QStringList& args) {
             return std::nullopt;
         }
     }
-    if (o.path.isEmpty() || !o.json)
+    if (o.path.isEmpty() || (!o.json && !o.picture))
         return std::nullopt;
     return o;
 }
@@ -175,9 +219,22 @@ int PlotCommand(const QStringList& args) {
                                 ->m_blocks.GetAt(static_cast<std::size_t>(b));
     }
 
-    JsonWriter json;
-    writeModel(json, BuildChartModel(doc, view));
-    writeOut(json.text());
+    view.axisNamesShown = o->axisNames;
+    const ChartModel model = BuildChartModel(doc, view);
+    if (o->picture) {
+        CPEChart chart;
+        chart.SetModel(&model);
+        const QString error = chart.SavePicture(o->picturePath, *o->picture, o->size);
+        if (!error.isEmpty()) {
+            writeError(QStringLiteral("cannot write %1: %2").arg(o->picturePath, error));
+            return 1;
+        }
+    }
+    if (o->json) {
+        JsonWriter json;
+        writeModel(json, model);
+        writeOut(json.text());
+    }
     return 0;
 }
 

@@ -1,10 +1,15 @@
-// voltaro-cli plot --json, run as a separate process on projects this test saves
-// with the program's own document.
+// voltaro-cli plot --json and its pictures, run as a separate process on projects
+// this test saves with the program's own document.
+#include "graph_TestProject.h"
 #include "platform/testing/ChildProcess.h"
+#include "platform/testing/FileBytes.h"
 #include "voltaro/model/CDataBlock.h"
 #include "voltaro/model/CDataModule.h"
 #include "voltaro/model/CMainDoc.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,20 +35,13 @@ PlotRun plot(const QStringList& args) {
     const platform::testing::ProgramRun r = platform::testing::runProgram(
         QStringLiteral(VOLTARO_CLI_PATH), QStringList{QStringLiteral("plot")} + args);
     PlotRun out{r.exitCode, {}, r.err.toStdString()};
-    if (r.exitCode == 0) {
+    // Only --json prints; a picture alone leaves stdout empty.
+    if (r.exitCode == 0 && !r.out.isEmpty()) {
         QJsonParseError error;
         out.json = QJsonDocument::fromJson(r.out, &error).object();
         EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
     }
     return out;
-}
-
-DataSample sample(float t, float u, float i) {
-    DataSample s;
-    s.T = t;
-    s.U = u;
-    s.I = i;
-    return s;
 }
 
 QStringList keys(const QJsonObject& o) {
@@ -67,31 +65,23 @@ protected:
     // the third, intensity 50 %, line type 2 "Dot", selected), C (not selected);
     // "Discharge": D (empty, selected).
     QString project(const std::function<void(CMainDoc&)>& change = {}) {
+        using fixtures::AddTestBlock;
+        using fixtures::MakeSample;
         CMainDoc doc(true);
-        auto* charge = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        charge->m_strName = "Charge";
-        auto add = [](CDataModule* s, const char* name, std::vector<DataSample> samples,
-                      bool selected) {
-            auto owned = std::make_unique<CDataBlock>();
-            auto* b = owned.get();
-            b->m_strName = name;
-            b->m_samples = std::move(samples);
-            b->m_bSelected = selected;
-            s->AddBlock(std::move(owned));
-            return b;
-        };
-        add(charge, "A", {sample(0, 12.2f, 2), sample(60, 12.3f, 2), sample(120, 12.4f, 1.8f)},
+        CDataModule* charge = fixtures::AddTestSession(doc, "Charge");
+        AddTestBlock(
+            charge, "A",
+            {MakeSample(0, 12.2f, 2), MakeSample(60, 12.3f, 2), MakeSample(120, 12.4f, 1.8f)},
             true);
-        CDataBlock* b = add(charge, "B",
-                            {sample(0, 11, 3), sample(60, 12, 3), sample(120, 13, 3),
-                             sample(180, 12.5f, 3), sample(240, 12, 3)},
-                            true);
+        CDataBlock* b =
+            AddTestBlock(charge, "B",
+                         {MakeSample(0, 11, 3), MakeSample(60, 12, 3), MakeSample(120, 13, 3),
+                          MakeSample(180, 12.5f, 3), MakeSample(240, 12, 3)},
+                         true);
         b->m_nColorIntensity = 50;
         b->m_nLineType = 2;
-        add(charge, "C", {sample(0, 1, 1)}, false);
-        auto* discharge = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        discharge->m_strName = "Discharge";
-        add(discharge, "D", {}, true);
+        AddTestBlock(charge, "C", {MakeSample(0, 1, 1)}, false);
+        AddTestBlock(fixtures::AddTestSession(doc, "Discharge"), "D", {}, true);
         if (change)
             change(doc);
         const QString path = dir_.filePath(QStringLiteral("p%1.vtr").arg(++files_));
@@ -270,6 +260,14 @@ TEST_F(CliPlot, RefusesWrongArguments) {
         {{path, "--json", "--current", "1"}, 2, "usage:"},
         {{path, "--json", "--current", "-1:0"}, 2, "usage:"},
         {{path, "--json", "--bogus"}, 2, "usage:"},
+        {{path, "--png"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--bmp", "b.bmp"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size", "800"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size", "0x600"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size", "800x-1"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size", "20000x600"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size", "axb"}, 2, "usage:"},
+        {{path, "--png", "a.png", "--size"}, 2, "usage:"},
         {{path, path, "--json"}, 2, "usage:"},
         {{path, "--json", "--current", "2:0"}, 1, "no block 2:0"},
         {{path, "--json", "--current", "0:3"}, 1, "no block 0:3"},
@@ -281,6 +279,103 @@ TEST_F(CliPlot, RefusesWrongArguments) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+}
+
+// Each picture format: the file holds a picture of that format and size with the
+// chart drawn on it; --json may come along.
+TEST_F(CliPlot, WritesPictures) {
+    const QString path = project();
+    struct Case {
+        const char* option;
+        const char* file;
+        const char* format;
+        QStringList size;
+        QSize expected;
+        QByteArray magic;
+    };
+    const Case cases[] = {
+        {"--png", "chart.png", "PNG", {}, QSize(1000, 600), QByteArray("\x89PNG", 4)},
+        {"--bmp", "chart.bmp", "BMP", {"--size", "640x480"}, QSize(640, 480), "BM"},
+        {"--jpg",
+         "chart.jpg",
+         "JPG",
+         {"--size", "320x900"},
+         QSize(320, 900),
+         QByteArray("\xFF\xD8\xFF", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const QString out = dir_.filePath(QString::fromLatin1(c.file));
+        const PlotRun r = plot(QStringList{path, QString::fromLatin1(c.option), out} + c.size);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto bytes = platform::testing::readFileBytes(out);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(QByteArray::fromStdString(*bytes).startsWith(c.magic));
+        QImage image;
+        ASSERT_TRUE(image.load(out, c.format));
+        EXPECT_EQ(image.size(), c.expected);
+        // Blue voltage, red current and green charge lines and axes are on it.
+        int blue = 0, red = 0, green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                blue += p.blue() > 150 && p.red() < 90 && p.green() < 90;
+                red += p.red() > 150 && p.green() < 90 && p.blue() < 90;
+                green += p.green() > 150 && p.red() < 90 && p.blue() < 90;
+            }
+        }
+        EXPECT_GT(blue, 50);
+        EXPECT_GT(red, 50);
+        EXPECT_GT(green, 50);
+    }
+
+    // A picture and the JSON in one run.
+    const PlotRun both =
+        plot({path, QStringLiteral("--json"), QStringLiteral("--png"), dir_.filePath("both.png")});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.json.value("NoData"), QJsonValue(false));
+    EXPECT_TRUE(QImage(dir_.filePath("both.png")).size() == QSize(1000, 600));
+}
+
+// A picture that cannot be written says why and leaves what was there.
+TEST_F(CliPlot, PictureWriteFailures) {
+    const QString path = project();
+    const PlotRun missingFolder =
+        plot({path, QStringLiteral("--png"), dir_.filePath(QStringLiteral("no/such/dir/a.png"))});
+    EXPECT_EQ(missingFolder.exitCode, 1);
+    EXPECT_NE(missingFolder.err.find("cannot write"), std::string::npos) << missingFolder.err;
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("no/such/dir/a.png"))));
+
+    // A path below a file: nothing is written, the file stays.
+    const QString file = dir_.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(platform::testing::writeFileBytes(file, "notes"));
+    const PlotRun belowFile =
+        plot({path, QStringLiteral("--bmp"), file + QStringLiteral("/a.bmp")});
+    EXPECT_EQ(belowFile.exitCode, 1);
+    EXPECT_NE(belowFile.err.find("cannot write"), std::string::npos) << belowFile.err;
+    EXPECT_EQ(platform::testing::readFileBytes(file), std::string("notes"));
+}
+
+// Nothing plotted: the picture says so.
+TEST_F(CliPlot, PictureWithoutData) {
+    const QString path = project([](CMainDoc& doc) {
+        for (GraphAxis& a : doc.m_graphSettings.m_axes)
+            a.shown = 0;
+    });
+    const QString out = dir_.filePath(QStringLiteral("empty.png"));
+    const PlotRun r = plot(
+        {path, QStringLiteral("--png"), out, QStringLiteral("--size"), QStringLiteral("400x300")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage image(out);
+    ASSERT_EQ(image.size(), QSize(400, 300));
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            dark += p.red() < 100 && p.green() < 100 && p.blue() < 100;
+        }
+    }
+    EXPECT_GT(dark, 20);  // "No data in graph"
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The chart model: what the graph page plots for a document and its view flags.
+#include "graph_TestProject.h"
 #include "voltaro/graph/ChartModel.h"
 #include "voltaro/model/CDataBlock.h"
 #include "voltaro/model/CDataModule.h"
@@ -17,42 +18,25 @@ namespace {
 
 using namespace voltaro;
 
-DataSample sample(float t, float u, float i = 0.0f, float c = 0.0f) {
-    DataSample s;
-    s.T = t;
-    s.U = u;
-    s.I = i;
-    s.C = c;
-    return s;
-}
+using fixtures::MakeSample;
 
 // n samples T = k * dt, U = u0 + k * du, I = 2 + k, C = k / 100.
 std::vector<DataSample> ramp(int n, float dt = 60.0f, float u0 = 12.0f, float du = 0.01f) {
     std::vector<DataSample> out;
     for (int k = 0; k < n; ++k)
-        out.push_back(sample(static_cast<float>(k) * dt, u0 + static_cast<float>(k) * du,
-                             2.0f + static_cast<float>(k), static_cast<float>(k) / 100.0f));
+        out.push_back(MakeSample(static_cast<float>(k) * dt, u0 + static_cast<float>(k) * du,
+                                 2.0f + static_cast<float>(k), static_cast<float>(k) / 100.0f));
     return out;
 }
 
 // A project with sessions and blocks made directly, and the model built from it.
 class ChartDoc {
 public:
-    CDataModule* session(const char* name) {
-        auto* s = doc.m_sessions.AddTail(std::make_unique<CDataModule>(&doc));
-        s->m_strName = name;
-        return s;
-    }
+    CDataModule* session(const char* name) { return fixtures::AddTestSession(doc, name); }
     // A block of the last session (a new one "S" when there is none).
     CDataBlock* block(const char* name, std::vector<DataSample> samples, bool selected = true) {
         CDataModule* s = doc.m_sessions.IsEmpty() ? session("S") : doc.m_sessions.GetTail();
-        auto owned = std::make_unique<CDataBlock>();
-        auto* b = owned.get();
-        b->m_strName = name;
-        b->m_samples = std::move(samples);
-        b->m_bSelected = selected;
-        s->AddBlock(std::move(owned));
-        return b;
+        return fixtures::AddTestBlock(s, name, std::move(samples), selected);
     }
     GraphAxis& axis(int q) { return doc.m_graphSettings.m_axes[static_cast<std::size_t>(q)]; }
     // Quantity q shown on the right-hand axis against `reference`.
@@ -180,7 +164,7 @@ TEST(ChartModel, FlatSubsetsGetHalfUnitClosingPointsThatWidenTheAutomaticRange) 
         ChartDoc t;
         std::vector<DataSample> samples;
         for (float u : c.u)
-            samples.push_back(sample(static_cast<float>(samples.size()), u));
+            samples.push_back(MakeSample(static_cast<float>(samples.size()), u));
         t.block("a", samples);
         const ChartModel m = t.build();
         const ChartSubset& s = m.subsets.at(0);
@@ -209,7 +193,7 @@ TEST(ChartModel, FlatSubsetsGetHalfUnitClosingPointsThatWidenTheAutomaticRange) 
 TEST(ChartModel, EmptyBlocksArePlottedWithoutValues) {
     ChartDoc d;
     d.block("empty", {});
-    d.block("full", {sample(0, 3), sample(60, 4)});
+    d.block("full", {MakeSample(0, 3), MakeSample(60, 4)});
     d.block("also empty", {});
     const ChartModel m = d.build();
     ASSERT_FALSE(m.noData());
@@ -260,7 +244,8 @@ TEST(ChartModel, TheCurrentBlockOrElseTheLongestIsPlottedFirst) {
         std::vector<CDataBlock*> blocks;
         for (std::size_t i = 0; i < c.durations.size(); ++i) {
             const std::string name = "b" + std::to_string(i);
-            blocks.push_back(t.block(name.c_str(), {sample(0, 1), sample(c.durations[i], 2)}));
+            blocks.push_back(
+                t.block(name.c_str(), {MakeSample(0, 1), MakeSample(c.durations[i], 2)}));
         }
         CDataBlock* unselected = t.block("off", ramp(100), false);
         ChartViewState view;
@@ -494,8 +479,8 @@ TEST(ChartModel, XInMinutesSecondsOrNormalized) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ChartDoc t;
-        t.block("a", {sample(30, 1), sample(90, 2), sample(180, 3)});
-        t.block("b", {sample(0, 1)});
+        t.block("a", {MakeSample(30, 1), MakeSample(90, 2), MakeSample(180, 3)});
+        t.block("b", {MakeSample(0, 1)});
         t.doc.m_graphSettings.m_bXSeconds = c.seconds;
         ChartViewState view;
         view.normalizedX = c.normalized;
@@ -512,7 +497,7 @@ TEST(ChartModel, NormalizedXFollowsTheBlocksPercentLimits) {
     // U rises to its maximum at sample 50, then falls.
     std::vector<DataSample> peak;
     for (int k = 0; k <= 100; ++k)
-        peak.push_back(sample(static_cast<float>(k * 7), 10.0f - std::abs(k - 50) * 0.01f));
+        peak.push_back(MakeSample(static_cast<float>(k * 7), 10.0f - std::abs(k - 50) * 0.01f));
     struct Case {
         const char* what;
         int start, end;
@@ -571,7 +556,7 @@ TEST(ChartModel, ScaleCodesAndAxisRanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ChartDoc t;
-        t.block("a", {sample(0, 12.2f), sample(1, 12.4f)});
+        t.block("a", {MakeSample(0, 12.2f), MakeSample(1, 12.4f)});
         GraphAxis& u = t.axis(QuantityU);
         u.min = c.min;
         u.autoMin = c.autoMin;
@@ -654,7 +639,7 @@ TEST(ChartModel, RebuildingIntoAModelLeavesNothingOfTheLastBuild) {
     big.block("a", ramp(40, 1.0f, 12.2f, 0.001f))->m_nLineType = 3;
     big.block("b", ramp(25));
     ChartDoc small;
-    small.block("c", {sample(0, 2)});
+    small.block("c", {MakeSample(0, 2)});
     ChartDoc none;
     none.block("d", ramp(5), false);
 

@@ -1,15 +1,14 @@
 #include "orlo/workspace/chart/TBlockPlot.h"
 
 #include "orlo/chart/CursorReadout.h"
+#include "platform/chart_ui/ChartLegend.h"
+#include "platform/ui/PictureFile.h"
 
 #include <qcustomplot.h>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace orlo {
 namespace {
@@ -249,18 +248,7 @@ void TBlockPlot::SetLegendOrder(std::span<TChartSeries* const> order) {
 void TBlockPlot::fitLegendColumns() {
     // Up to four entries to a line (one block's channels), as many as fit the width;
     // a legend wider than the chart would push the plot aside.
-    QCPLegend* legend = plot_->legend;
-    int widest = 0;
-    // Cells of the last line may be empty.
-    for (int i = 0; i < legend->itemCount(); ++i)
-        if (QCPLayoutElement* item = legend->item(i))
-            widest = std::max(widest, item->minimumOuterSizeHint().width());
-    const int room = plot_->width() - legend->margins().left() - legend->margins().right() - 2;
-    const int columns =
-        widest > 0 ? (room + legend->columnSpacing()) / (widest + legend->columnSpacing()) : 4;
-    const int wrap = std::clamp(columns, 1, 4);
-    if (legend->wrap() != wrap)
-        legend->setWrap(wrap);
+    platform::FitLegendColumns(*plot_->legend, plot_->width(), 4);
 }
 
 void TBlockPlot::resizeEvent(QResizeEvent* event) {
@@ -398,24 +386,7 @@ QImage TBlockPlot::Picture() const {
 }
 
 QString TBlockPlot::SavePicture(const QString& path) const {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const char* format = suffix == QStringLiteral("png") ? "PNG"
-                         : (suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg"))
-                             ? "JPG"
-                             : "BMP";
-    QImage image = Picture();
-    if (std::strcmp(format, "PNG") != 0)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (!image.save(&file, format)) {
-        file.cancelWriting();
-        return QStringLiteral("The picture could not be encoded.");
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return platform::SavePictureFile(Picture(), path, platform::PictureFormatOfPath(path));
 }
 
 void TBlockPlot::Render(QPainter& painter, const QRect& target) {

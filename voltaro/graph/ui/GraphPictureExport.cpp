@@ -1,6 +1,7 @@
 #include "voltaro/graph/ui/GraphPictureExport.h"
 
 #include "platform/core/Prompts.h"
+#include "platform/ui/PictureFile.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -8,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMimeData>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <memory>
@@ -80,19 +80,19 @@ bool WriteGraphImage(const QImage& image, GraphImageFormat format, QIODevice& de
 
 bool SaveGraphImageFile(const QImage& image, GraphImageFormat format, const QString& path,
                         QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, saveFailure(path, file.errorString()));
+    if (!info(format).writer) {
+        setError(
+            error,
+            saveFailure(path, QStringLiteral("This program cannot write pictures of this kind.")));
         return false;
     }
-    QString detail;
-    if (!WriteGraphImage(image, format, file, &detail)) {
-        file.cancelWriting();
+    const platform::PictureFileFormat file =
+        format == GraphImageFormat::Png    ? platform::PictureFileFormat::Png
+        : format == GraphImageFormat::Jpeg ? platform::PictureFileFormat::Jpeg
+                                           : platform::PictureFileFormat::Bitmap;
+    const QString detail = platform::SavePictureFile(image, path, file);
+    if (!detail.isEmpty()) {
         setError(error, saveFailure(path, detail));
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, saveFailure(path, file.errorString()));
         return false;
     }
     return true;

@@ -329,19 +329,16 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 bool TFormMain::FormCloseQuery() {
     QString lastError;
-    if (grid_->GridVisible()) {
-        for (int row = stringGrid_->RowCount() - 1; row >= 0; --row) {
-            try {
-                grid_->CloseGridRow(row);
-            } catch (const std::exception& e) {
-                lastError = QString::fromLocal8Bit(e.what());
-            }
-        }
+    bool closed = false;
+    try {
+        closed = grid_->CloseAllRows(&lastError);
+    } catch (const std::exception& e) {
+        lastError = QString::fromLocal8Bit(e.what());
     }
     if (!lastError.isEmpty())
         prompts_.error(QStringLiteral("Error by Closing files on CloseQuery!\r\n") + lastError);
-    // A block whose save failed keeps its row; closing now would lose it.
-    return grid_->Blocks().Empty();
+    // A question cancelled or a save that failed keeps the blocks, and the window with them.
+    return closed && grid_->Blocks().Empty();
 }
 
 void TFormMain::FormClose() {
@@ -423,24 +420,25 @@ void TFormMain::mnuOptionsClick() {
             prompts_.error(QStringLiteral("Invalid directory!"));
             continue;
         }
-        dataReading_->SetDefaultFolder(folder);
         dataReading_->SetPortName(dialog.ComboBoxCOM()->currentText());
         dataReading_->SetDefaultFileName(dialog.EditDefFileName()->text());
-        if (folder != options_.RootDir) {
-            options_.RootDir = folder;
-            ChangeRoot();
-        }
+        // A new data root closes the open blocks; when the user keeps them (Cancel
+        // on a save question), both folders stay as they were.
+        if (folder != options_.RootDir && !ChangeRoot(folder))
+            return;
+        dataReading_->SetDefaultFolder(folder);
         return;
     }
 }
 
-void TFormMain::ChangeRoot() {
-    if (grid_->GridVisible())
-        for (int row = stringGrid_->RowCount() - 1; row >= 0; --row)
-            grid_->CloseGridRow(row);
+bool TFormMain::ChangeRoot(const QString& root) {
+    if (!grid_->CloseAllRows())
+        return false;
+    options_.RootDir = root;
     tree_->ClearTreeView();
     tree_->BuildTree(options_.RootDir);
     QCoreApplication::processEvents();
+    return true;
 }
 
 void TFormMain::mnuAboutClick() {

@@ -68,8 +68,10 @@ public:
     void mnuAboutClick();
     // Asks "Are you sure to exit application?" and closes on Yes.
     void AskExit();
-    // Closes every row, clears and rebuilds the folder tree of RootDir.
-    void ChangeRoot();
+    // Makes root the data root: closes every row (each changed block offered for
+    // saving), then builds the folder tree of the new root. False, with nothing
+    // changed, when the user cancelled a question or a save failed.
+    bool ChangeRoot(const QString& root);
 
     // Parts and state, for the panels that join later and for tests.
     TBlockGrid& Grid() { return *grid_; }
@@ -105,7 +107,7 @@ protected:
 
 private:
     void FormShow();
-    // False when a row could not be closed (its save failed).
+    // False when a block stays open: a save question was cancelled or a save failed.
     bool FormCloseQuery();
     void FormClose();
     void readSettings();

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
 
@@ -701,6 +702,37 @@ TEST_F(WorkspaceTest, GridInputClosesRowsAndShowsHints) {
     QApplication::sendEvent(&g, &del);
     EXPECT_EQ(g.RowCount(), 1);
     EXPECT_TRUE(prompts.messages().empty());
+}
+
+// The hints over the grid come back whenever the mouse rests on a cell, not only the
+// first time it reaches it.
+TEST_F(WorkspaceTest, GridHintsShowWheneverTheMouseRestsOnACell) {
+    TFormMain& f = Show();
+    const QString a = WriteFile("a.orl", MakeBlock(3));
+    const QString b = WriteFile("b.orl", MakeBlock(3));
+    f.openFiles({a, b});
+    TStringGrid& g = f.StringGrid1();
+    const struct {
+        int row, col;
+        QString hint;
+    } cases[] = {{0, 0, a}, {1, 0, b}, {1, 1, "Show block in the graph"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        const QPoint pos = g.CellRect(c.row, c.col).center();
+        // Resting there: the view's own hint request is answered with the hint.
+        SendMouse(g, QEvent::MouseMove, pos, Qt::NoButton);
+        QHelpEvent rest(QEvent::ToolTip, pos, g.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(g.viewport(), &rest);
+        EXPECT_TRUE(rest.isAccepted());
+        EXPECT_EQ(QToolTip::text(), c.hint);
+        // Out of the grid and back onto the same cell: shown again at once.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(g.viewport(), &leave);
+        QToolTip::showText(g.mapToGlobal(QPoint(0, 0)), QStringLiteral("another hint"), &g);
+        SendMouse(g, QEvent::MouseMove, pos, Qt::NoButton);
+        EXPECT_EQ(QToolTip::text(), c.hint);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(WorkspaceTest, ActualBlockIsDrawnBold) {

@@ -155,6 +155,33 @@ TEST_F(WorkspaceTest, OptionsKeepsAndAcceptsPortsThatAreNotListed) {
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// An adapter plugged in while the program runs is listed the next time Options opens.
+TEST_F(WorkspaceTest, OptionsListsThePortsOfTheMomentItOpens) {
+    ports = {"/dev/ttyS0"};
+    TFormMain& f = Show();
+    EXPECT_EQ(f.DataReading().PortName(), "/dev/ttyS0");
+    QStringList seen;
+    const auto listed = [&seen](QDialog& d) {
+        const QComboBox& combo = *static_cast<TFormOptions&>(d).ComboBoxCOM();
+        QStringList items;
+        for (int i = 0; i < combo.count(); ++i)
+            items << combo.itemText(i);
+        seen << items.join(',') + " shown " + combo.currentText();
+        return int(QDialog::Rejected);
+    };
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    ports = {"/dev/ttyUSB0", "/dev/ttyS0"};
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    ports = {};
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    EXPECT_EQ(seen, (QStringList{"/dev/ttyS0 shown /dev/ttyS0",
+                                 "/dev/ttyUSB0,/dev/ttyS0 shown /dev/ttyS0",
+                                 "COM1,COM2,COM3,COM4 shown /dev/ttyS0"}));
+}
+
 TEST(FormOptions, PortListFallsBackToFourPortsAndFolderButtonAsks) {
     platform::ScriptedPrompts prompts;
     TFormOptions empty({}, prompts);

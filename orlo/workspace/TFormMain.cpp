@@ -1,5 +1,6 @@
 #include "orlo/workspace/TFormMain.h"
 
+#include "orlo/device/PortChoice.h"
 #include "orlo/device/TOrloMemory.h"
 #include "orlo/workspace/FolderTreePanel.h"
 #include "orlo/workspace/InfoPanel.h"
@@ -78,6 +79,7 @@ private:
 TFormMain::TFormMain(TMainEnvironment env, QWidget* parent)
     : QMainWindow(parent),
       prompts_(*env.prompts),
+      listPorts_(std::move(env.ports)),
       iniPath_(env.iniPath),
       winStates_(env.iniPath, env.screenSize),
       dataReading_(env.dataReading ? std::move(env.dataReading)
@@ -158,7 +160,7 @@ TFormMain::TFormMain(TMainEnvironment env, QWidget* parent)
     // The windows of the program, created once and shown when needed.
     formSettings_ = new TFormSettings(prompts_, this);
     formAbout_ = new TFormAbout(this);
-    formOptions_ = new TFormOptions(env.ports, prompts_, this);
+    formOptions_ = new TFormOptions(listPorts_ ? listPorts_() : QStringList(), prompts_, this);
     formAnnotEdit_ = new TFormAnnotEdit(this);
     formAnnotEdit_->RestoreWindowState = [this](QWidget& w) { winStates_.RestoreWindowState(w); };
     formAnnot_ = new TFormAnnot(*grid_, *formAnnotEdit_, prompts_, this);
@@ -264,7 +266,8 @@ void TFormMain::readSettings() {
     }
     ActiveGraphSetup = options_.GraphSetup;
     dataReading_->SetDefaultFolder(options_.DefDir);
-    dataReading_->SetPortName(options_.COM);
+    dataReading_->SetPortName(
+        PreferredPortName(options_.COM, listPorts_ ? listPorts_() : QStringList()));
     dataReading_->SetDefaultFileName(options_.DefFileName);
     const int middle = std::max(width() - options_.PanelLeft - options_.PanelInfo, 100);
     splitter_->setSizes({options_.PanelLeft, middle, options_.PanelInfo});
@@ -409,6 +412,8 @@ void TFormMain::mnuReadDataClick() {
 
 void TFormMain::mnuOptionsClick() {
     TFormOptions& dialog = *formOptions_;
+    if (listPorts_)
+        dialog.SetPorts(listPorts_());
     for (;;) {
         dialog.LabelRoot()->setText(DefDir());
         dialog.SelectPort(dataReading_->PortName());

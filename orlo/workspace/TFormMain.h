@@ -46,8 +46,9 @@ struct TMainEnvironment {
     platform::DialogPrompts* prompts = nullptr;
     // The Data Reading window; none: the program keeps its settings only.
     std::unique_ptr<TDataReading> dataReading;
-    // Serial ports for the Options dialog; empty: COM1 to COM4.
-    QStringList ports;
+    // The serial ports the system lists now (asked again each time Options opens);
+    // none or an empty list: COM1 to COM4.
+    std::function<QStringList()> ports;
     // Size of the present screen (window positions); empty: the primary screen's.
     std::function<QSize()> screenSize;
 };
@@ -116,6 +117,7 @@ private:
     void setPanelInfoVisible(bool visible);
 
     platform::DialogPrompts& prompts_;
+    std::function<QStringList()> listPorts_;
     QString iniPath_;
     TOrloOptions options_;
     TWinStates winStates_;

@@ -691,10 +691,7 @@ TEST_F(ChartPanelTest, RenderingDrawsTheChartInsideItsRectangleOnly) {
     show(b, {orlo::QuantityVoltage});
     QImage page(1200, 800, QImage::Format_RGB32);
     page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        plot().Render(painter, QRect(100, 100, 1000, 600));
-    }
+    EXPECT_EQ(plot().PaintVector(page, QRect(100, 100, 1000, 600)), QString());
     EXPECT_GT(countColour(page, Qt::blue), 100);
     EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::white));  // outside the print rectangle
 }
@@ -735,6 +732,26 @@ TEST_F(ChartPanelTest, PrintingAsksForALandscapePageAndReportsTheFailure) {
     EXPECT_EQ(prompts.texts(),
               QStringList(
                   {QStringLiteral("Error by printing Graph!\nThe printer could not be started.")}));
+}
+
+// A printed chart is drawn as lines and text, not as a page-sized picture: sharp at any
+// printer resolution and small as a PDF file.
+TEST_F(ChartPanelTest, ThePrintedChartIsVectorGraphics) {
+    TDataBlock& b = open(makeBlock(2000, rampU, flatI));
+    show(b, {orlo::QuantityVoltage, orlo::QuantityCurrent});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    prompts.answerPrinterToPdf(pdf);  // at the printer's own high resolution
+    panel->TBPrintGraph->trigger();
+    EXPECT_TRUE(prompts.messages().empty());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "the chart was printed as a picture";
+    EXPECT_TRUE(bytes.contains("/FontFile"));  // the axis texts are text, in their font
+    // A picture of the page at 1200 dpi takes megabytes.
+    EXPECT_LT(bytes.size(), 300 * 1024);
 }
 
 TEST_F(ChartPanelTest, PrintingOnAPrinterWritesAPage) {

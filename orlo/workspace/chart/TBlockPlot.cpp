@@ -282,6 +282,10 @@ QRect TBlockPlot::LegendRect() const {
 
 void TBlockPlot::SetAxisVisible(TBlockChart::Axis a, bool visible) {
     axis(a)->setVisible(visible);
+    // The grid lines mark the axis's values: they go with it.
+    for (const TAxisStyle& s : AxisStyles())
+        if (s.Axis == a)
+            axis(a)->grid()->setVisible(visible && s.Grid);
 }
 
 bool TBlockPlot::AxisVisible(TBlockChart::Axis a) const {

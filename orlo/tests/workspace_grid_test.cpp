@@ -233,6 +233,7 @@ TEST_F(WorkspaceTest, OpenCommandOpensEveryChosenFileFromTheDefaultFolder) {
     const auto& request = prompts.dialogs()[0].request;
     EXPECT_EQ(request.directory, root);
     EXPECT_EQ(request.filter, "*.orl (ORLO Data File) (*.orl)");
+    EXPECT_TRUE(request.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(f.StringGrid1().Cells(0, 0), "b");
     EXPECT_EQ(f.StringGrid1().Cells(0, 1), "a");
     prompts.answerFiles(std::nullopt);
@@ -335,6 +336,7 @@ TEST_F(WorkspaceTest, SavingABlockWhoseFileVanishedAsksForANewName) {
     EXPECT_EQ(r.title, "DataFile " + path + " not found!");
     EXPECT_EQ(r.defaultSuffix, "orl");
     EXPECT_EQ(r.filter, "Orlo data (orl) (*.orl)");
+    EXPECT_TRUE(r.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(r.directory, root);
     EXPECT_TRUE(QFileInfo::exists(chosen));
     EXPECT_EQ(f.StringGrid1().Cells(2, 0), chosen);
@@ -464,6 +466,7 @@ TEST_F(WorkspaceTest, ExportWritesTextBesideTheDataFile) {
     EXPECT_EQ(r.defaultSuffix, "csv");
     EXPECT_TRUE(r.confirmOverwrite);
     EXPECT_EQ(r.filter, "*.csv (*.csv);;*.* (All Files) (*)");
+    EXPECT_TRUE(r.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(prompts.texts(), QStringList{"File " + csv + " successfully saved."});
     EXPECT_EQ(ReadBytes(csv), ExportTextBytes("run.orl", *f.Grid().Block(0)));
 

@@ -23,7 +23,7 @@ platform::FileDialogRequest CsvExportRequest(const QString& folder, const QStrin
     platform::FileDialogRequest request;
     request.directory = folder;
     request.fileName = csv + QStringLiteral(".csv");
-    request.filter = platform::qtFilterFromPairs(QStringLiteral("*.csv|*.csv|*.* (All Files)|*.*"));
+    request.setPairFilter(QStringLiteral("*.csv|*.csv|*.* (All Files)|*.*"));
     request.defaultSuffix = QStringLiteral("csv");
     request.confirmOverwrite = true;
     return request;

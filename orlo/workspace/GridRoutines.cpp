@@ -39,7 +39,7 @@ platform::FileDialogRequest dataFileRequest(const QString& title, const QString&
     r.title = title;
     r.directory = folder;
     r.defaultSuffix = QStringLiteral("orl");
-    r.filter = platform::qtFilterFromPairs(QStringLiteral("Orlo data (orl)|*.orl"));
+    r.setPairFilter(QStringLiteral("Orlo data (orl)|*.orl"));
     return r;
 }
 

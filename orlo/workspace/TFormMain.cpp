@@ -391,7 +391,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 void TFormMain::mnuOpenClick() {
     platform::FileDialogRequest request;
     request.directory = DefDir();
-    request.filter = platform::qtFilterFromPairs(QStringLiteral("*.orl (ORLO Data File)|*.orl"));
+    request.setPairFilter(QStringLiteral("*.orl (ORLO Data File)|*.orl"));
     request.defaultSuffix = QStringLiteral("orl");
     const std::optional<QStringList> files = prompts_.openFileNames(request);
     if (!files)

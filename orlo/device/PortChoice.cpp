@@ -57,7 +57,8 @@ QStringList OrderedPortNames(std::vector<TSerialPortEntry> ports) {
 }
 
 QString PreferredPortName(const QString& stored, const QStringList& listed) {
-    if (listed.isEmpty() || !isComPort(stored) || std::any_of(listed.begin(), listed.end(), isComPort))
+    if (listed.isEmpty() || !isComPort(stored) ||
+        std::any_of(listed.begin(), listed.end(), isComPort))
         return stored;
     return listed.first();
 }

@@ -131,8 +131,8 @@ TEST(CliDownload, MissingPortGivesTheOpenFailure) {
     EXPECT_TRUE(r.err.contains("CreateFile failed with error "));
     EXPECT_TRUE(r.err.contains(",/dev/orlo-missing.")) << r.err.toStdString();
 #else
-    EXPECT_TRUE(r.err.contains("Cannot open /dev/orlo-missing: " +
-                               QByteArray(std::strerror(ENOENT)) + "."))
+    EXPECT_TRUE(
+        r.err.contains("Cannot open /dev/orlo-missing: " + QByteArray(std::strerror(ENOENT)) + "."))
         << r.err.toStdString();
 #endif
 }

@@ -126,18 +126,18 @@ TSaveSteps TOpenBlocks::SaveSteps(int row, bool ask, bool fileExists) const {
     const TOpenBlock* e = Entry(row);
     if (!e || !e->Block)
         return steps;
+    if (ask && !e->Block->Modified)
+        return steps;
+    if (ask)
+        steps.Question =
+            QStringLiteral("Do you want to save changes of ") + e->PathText() + QStringLiteral("?");
     if (!e->HasFile()) {
-        // A block without a file is always offered the Save As dialog, asked or not.
+        // A block without a file is saved through the Save As dialog, asked or not.
         steps.Action = TSaveSteps::SaveAs;
         return steps;
     }
-    if (ask && !e->Block->Modified)
-        return steps;
     steps.Action = TSaveSteps::Save;
     steps.Path = e->Path;
-    if (ask)
-        steps.Question =
-            QStringLiteral("Do you want to save changes of ") + e->Path + QStringLiteral("?");
     if (!fileExists)
         steps.MissingFileTitle =
             QStringLiteral("DataFile ") + e->Path + QStringLiteral(" not found!");

@@ -44,7 +44,9 @@ struct TSaveSteps {
         Save      // write to Path, after Question and the missing-file dialog if set
     };
     Kind Action = Nothing;
-    // Not empty: a Yes/No question; anything but Yes ends without saving.
+    // Not empty: asked first, with Yes, No and Cancel. Yes goes on to save, No leaves
+    // the block unsaved, Cancel (or Escape) stops whatever asked, so a block is only
+    // ever thrown away on an explicit No.
     QString Question;
     // Not empty: the file is gone; a save dialog with this title picks the new path.
     QString MissingFileTitle;
@@ -95,8 +97,9 @@ public:
     // Lowest style index no open block uses; NoFreeStyle when all five are taken.
     int GetFirstPossibleGrafColorIndex() const;
 
-    // What GridSaveFile must do for the row; ask: only a modified block is saved, and
-    // only when the user agrees. fileExists tells whether the row's file is there.
+    // What GridSaveFile must do for the row; ask (closing): only a modified block is
+    // saved, and only when the user agrees, a block without a file included.
+    // fileExists tells whether the row's file is there.
     TSaveSteps SaveSteps(int row, bool ask, bool fileExists) const;
     // The same, looking at the file system.
     TSaveSteps SaveSteps(int row, bool ask) const;

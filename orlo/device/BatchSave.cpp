@@ -37,7 +37,7 @@ platform::FileDialogRequest SaveDataDialogRequest(const QString& path) {
     splitPath(path, folder, name);
     r.directory = folder;
     r.fileName = path;
-    r.filter = platform::qtFilterFromPairs(QString::fromLatin1(kFilter));
+    r.setPairFilter(QString::fromLatin1(kFilter));
     r.defaultSuffix = QStringLiteral("orl");
     r.confirmOverwrite = false;  // the batch save asks for every file itself
     return r;

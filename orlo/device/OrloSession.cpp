@@ -42,7 +42,7 @@ bool OrloSession::Connect(const QString& portName, QString& status) {
     const platform::PortOpenResult r = channel_.open(portName, LoggerLineSettings());
     if (!r.ok()) {
         status = r.status == platform::PortOpenResult::OpenFailed
-                     ? platform::openFailureText(r.systemError, portName)
+                     ? platform::openFailureText(r, portName)
                      : r.detail;
         return false;
     }

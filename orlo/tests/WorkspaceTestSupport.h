@@ -79,7 +79,7 @@ protected:
         auto reading = std::make_unique<FakeDataReading>();
         reading_ = reading.get();
         env.dataReading = std::move(reading);
-        env.ports = ports;
+        env.ports = [this] { return ports; };
         env.screenSize = [this] { return screen; };
         form = std::make_unique<TFormMain>(std::move(env));
         return *form;

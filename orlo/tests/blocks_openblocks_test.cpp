@@ -98,8 +98,8 @@ TEST(OpenBlocks, SaveStepsFollowTheRowsFileAndChanges) {
         {"closing a modified block asks", false, true, true, true, TSaveSteps::Save, true, false},
         {"closing an unchanged block does nothing", false, false, true, true, TSaveSteps::Nothing,
          false, false},
-        {"closing a download goes through Save As", true, true, true, false, TSaveSteps::SaveAs,
-         false, false},
+        {"closing a download asks, then goes through Save As", true, true, true, false,
+         TSaveSteps::SaveAs, true, false},
         {"saving a download goes through Save As", true, false, false, false, TSaveSteps::SaveAs,
          false, false},
         {"the Save command writes without asking", false, false, false, true, TSaveSteps::Save,
@@ -117,9 +117,9 @@ TEST(OpenBlocks, SaveStepsFollowTheRowsFileAndChanges) {
         list.Block(row)->Modified = c.modified;
         const TSaveSteps s = list.SaveSteps(row, c.ask, c.fileExists);
         EXPECT_EQ(s.Action, c.action);
-        EXPECT_EQ(s.Question, c.question
-                                  ? QString("Do you want to save changes of /data/flight.orl?")
-                                  : QString());
+        const QString name = c.download ? QString("tmp1") : QString("/data/flight.orl");
+        EXPECT_EQ(s.Question,
+                  c.question ? "Do you want to save changes of " + name + "?" : QString());
         EXPECT_EQ(s.MissingFileTitle,
                   c.missingDialog ? QString("DataFile /data/flight.orl not found!") : QString());
         EXPECT_EQ(s.Path, c.action == TSaveSteps::Save ? QString("/data/flight.orl") : QString());

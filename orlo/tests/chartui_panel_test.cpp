@@ -173,7 +173,6 @@ TEST_F(ChartPanelTest, ExtraAxesAppearWithTheirSeries) {
     TDataBlock& b = open(makeBlock(200, rampU, flatI));
     EXPECT_FALSE(plot().AxisVisible(TBlockChart::AxisRpm));
     EXPECT_FALSE(plot().AxisVisible(TBlockChart::AxisAh));
-    EXPECT_TRUE(plot().AxisVisible(TBlockChart::AxisRight));
     show(b, {orlo::QuantityRpm});
     EXPECT_TRUE(plot().AxisVisible(TBlockChart::AxisRpm));
     EXPECT_FALSE(plot().AxisVisible(TBlockChart::AxisAh));
@@ -188,6 +187,58 @@ TEST_F(ChartPanelTest, ExtraAxesAppearWithTheirSeries) {
         << labels.join(QLatin1Char(' ')).toStdString();
     panel->SetSeriesActive(b, orlo::QuantityRpm, false);
     EXPECT_FALSE(plot().AxisVisible(TBlockChart::AxisRpm));
+}
+
+// A value axis is there only while a shown series uses it.
+TEST_F(ChartPanelTest, EveryValueAxisShowsOnlyWithItsSeries) {
+    TDataBlock& a = open(makeBlock(200, rampU, flatI));
+    TDataBlock& b = open(makeBlock(100, rampU, flatI), 1);
+    using Q = std::vector<std::pair<TDataBlock*, int>>;
+    const struct {
+        const char* what;
+        Q shown;
+        std::array<bool, 4> visible;  // left, right, revolutions, capacity
+    } cases[] = {
+        {"nothing", {}, {false, false, false, false}},
+        {"voltage", {{&a, orlo::QuantityVoltage}}, {true, false, false, false}},
+        {"current of the second block", {{&b, orlo::QuantityCurrent}}, {false, true, false, false}},
+        {"all of one block",
+         {{&a, orlo::QuantityVoltage},
+          {&a, orlo::QuantityCurrent},
+          {&a, orlo::QuantityRpm},
+          {&a, orlo::QuantityAh}},
+         {true, true, true, true}},
+        {"capacity", {{&b, orlo::QuantityAh}}, {false, false, false, true}},
+    };
+    const TBlockChart::Axis axes[] = {TBlockChart::AxisLeft, TBlockChart::AxisRight,
+                                      TBlockChart::AxisRpm, TBlockChart::AxisAh};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TDataBlock* block : {&a, &b})
+            for (int q = orlo::QuantityVoltage; q <= orlo::QuantityAh; ++q)
+                panel->SetSeriesActive(*block, q, false);
+        for (const auto& [block, q] : c.shown)
+            panel->SetSeriesActive(*block, q, true);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(plot().AxisVisible(axes[i]), c.visible[i]) << i;
+        EXPECT_TRUE(plot().AxisVisible(TBlockChart::AxisBottom));
+    }
+}
+
+// Capacity that never goes below zero gets an axis that starts at zero; a block that
+// gave charge back (negative current) still shows its negative part.
+TEST_F(ChartPanelTest, TheCapacityAxisStartsAtZeroUnlessCapacityIsNegative) {
+    TDataBlock& charge = open(makeBlock(200, rampU, flatI));
+    show(charge, {orlo::QuantityAh});
+    const orlo::TChartAxes& axes = panel->Axes();
+    EXPECT_DOUBLE_EQ(axes[TBlockChart::AxisAh].Min, 0);
+    EXPECT_DOUBLE_EQ(axes[TBlockChart::AxisAh].Max, charge.Capacity.back() * 1.1);
+    EXPECT_DOUBLE_EQ(plot().RangeMin(TBlockChart::AxisAh), 0);
+
+    TDataBlock& back = open(makeBlock(200, rampU, [](int) { return -20.0; }), 1);
+    show(back, {orlo::QuantityAh});
+    ASSERT_LT(back.Capacity.back(), 0);
+    EXPECT_DOUBLE_EQ(axes[TBlockChart::AxisAh].Min, back.Capacity.back() * 0.9);
 }
 
 TEST_F(ChartPanelTest, AllZeroBlocksGiveTheSmallestRange) {
@@ -691,10 +742,7 @@ TEST_F(ChartPanelTest, RenderingDrawsTheChartInsideItsRectangleOnly) {
     show(b, {orlo::QuantityVoltage});
     QImage page(1200, 800, QImage::Format_RGB32);
     page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        plot().Render(painter, QRect(100, 100, 1000, 600));
-    }
+    EXPECT_EQ(plot().PaintVector(page, QRect(100, 100, 1000, 600)), QString());
     EXPECT_GT(countColour(page, Qt::blue), 100);
     EXPECT_EQ(page.pixelColor(50, 50), QColor(Qt::white));  // outside the print rectangle
 }
@@ -735,6 +783,26 @@ TEST_F(ChartPanelTest, PrintingAsksForALandscapePageAndReportsTheFailure) {
     EXPECT_EQ(prompts.texts(),
               QStringList(
                   {QStringLiteral("Error by printing Graph!\nThe printer could not be started.")}));
+}
+
+// A printed chart is drawn as lines and text, not as a page-sized picture: sharp at any
+// printer resolution and small as a PDF file.
+TEST_F(ChartPanelTest, ThePrintedChartIsVectorGraphics) {
+    TDataBlock& b = open(makeBlock(2000, rampU, flatI));
+    show(b, {orlo::QuantityVoltage, orlo::QuantityCurrent});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    prompts.answerPrinterToPdf(pdf);  // at the printer's own high resolution
+    panel->TBPrintGraph->trigger();
+    EXPECT_TRUE(prompts.messages().empty());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "the chart was printed as a picture";
+    EXPECT_TRUE(bytes.contains("/FontFile"));  // the axis texts are text, in their font
+    // A picture of the page at 1200 dpi takes megabytes.
+    EXPECT_LT(bytes.size(), 300 * 1024);
 }
 
 TEST_F(ChartPanelTest, PrintingOnAPrinterWritesAPage) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using orlo::testing::OrloSimProcess;
@@ -124,8 +127,14 @@ TEST(CliDownload, MissingPortGivesTheOpenFailure) {
         runCli({QStringLiteral("download"), QStringLiteral("--port"),
                 QStringLiteral("/dev/orlo-missing"), QStringLiteral("--out"), dir.path()});
     EXPECT_EQ(r.exitCode, 1);
+#ifdef Q_OS_WIN
     EXPECT_TRUE(r.err.contains("CreateFile failed with error "));
     EXPECT_TRUE(r.err.contains(",/dev/orlo-missing.")) << r.err.toStdString();
+#else
+    EXPECT_TRUE(
+        r.err.contains("Cannot open /dev/orlo-missing: " + QByteArray(std::strerror(ENOENT)) + "."))
+        << r.err.toStdString();
+#endif
 }
 
 }  // namespace

@@ -152,6 +152,7 @@ TEST(DeviceBatchSaveTest, NoOpensTheSaveDialogAndGoesOnWithTheNewName) {
     EXPECT_EQ(req.fileName, dir.filePath(QStringLiteral("Blok")));
     EXPECT_EQ(req.defaultSuffix, QStringLiteral("orl"));
     EXPECT_EQ(req.filter, QStringLiteral("*.orl (ORLO Data File) (*.orl);;*.* (All Files) (*)"));
+    EXPECT_TRUE(req.hideFilterPatterns);  // shown as "*.orl (ORLO Data File)", "*.* (All Files)"
     EXPECT_EQ(s.SaveEdit, dir.filePath(QStringLiteral("Flight005.orl")));
     EXPECT_EQ(s.DefaultFolder, dir.path());
     EXPECT_EQ(s.DefaultFileName, QStringLiteral("Flight005.orl"));

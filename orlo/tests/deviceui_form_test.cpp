@@ -178,7 +178,11 @@ TEST(DeviceUiFormTest, OpenFailureGoesToTheStatusBarAndAnEmptyPortMeansCOM1) {
     };
     const Case cases[] = {
         {{platform::PortOpenResult::OpenFailed, QStringLiteral("No such file or directory"), 2},
+#ifdef Q_OS_WIN
          QStringLiteral("CreateFile failed with error 2  ,COM1.\r\n")},
+#else
+         QStringLiteral("Cannot open COM1: No such file or directory.\r\n")},
+#endif
         {{platform::PortOpenResult::SetupFailed, QStringLiteral("PurgeComm failed")},
          QStringLiteral("PurgeComm failed")}};
     for (const Case& c : cases) {

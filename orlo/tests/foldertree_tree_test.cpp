@@ -2,6 +2,7 @@
 // new folders, delete to the trash, moves by drag and drop, export and the pop-up
 // menu. The grid is a recording fake here; foldertree_grid_test.cpp uses the real one.
 #include "orlo/data/TDataBlock.h"
+#include "orlo/workspace/FileUtils.h"
 #include "orlo/workspace/FolderTreePanel.h"
 #include "platform/testing/ScriptedPrompts.h"
 
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -357,6 +360,85 @@ TEST_F(FolderTreeTest, DeleteUsesThePlatformTrash) {
     EXPECT_EQ(Node("gone"), nullptr);
     EXPECT_TRUE(QFileInfo(dir.filePath("xdg/Trash/files/gone.orl")).isFile());
 }
+
+// Sets an environment variable (a null value unsets it) for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)) {
+        set(value);
+    }
+    ~ScopedEnv() { set(old_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, value);
+    }
+    const char* name_;
+    QByteArray old_;
+};
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// The per-user trash is made where the desktop standard puts it when it is missing; a
+// trash that cannot be made is reported with the system's reason and the item stays.
+// Nothing ever lands in the working folder.
+TEST(RecycleBin, MakesTheUsersTrashWhenMissingAndMovesNothingElsewhere) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString home = tmp.filePath("home");
+    const QString work = tmp.filePath("work");
+    const QString blocker = tmp.filePath("plain-file");
+    for (const QString& d : {home, work})
+        ASSERT_TRUE(QDir().mkpath(d));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const struct {
+        const char* what;
+        QByteArray xdgDataHome;  // null: not set
+        QString trash;           // empty: no trash can be made
+        bool folder;             // trash a folder instead of a file
+    } cases[] = {
+        {"no XDG_DATA_HOME, no ~/.local", QByteArray(), home + "/.local/share/Trash", false},
+        {"XDG_DATA_HOME that does not exist yet", tmp.filePath("xdg/data").toLocal8Bit(),
+         tmp.filePath("xdg/data/Trash"), false},
+        {"a folder", QByteArray(), home + "/.local/share/Trash", true},
+        {"XDG_DATA_HOME below a plain file", (blocker + "/data").toLocal8Bit(), QString(), false},
+    };
+    const QString oldCurrent = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work));
+    ScopedEnv homeEnv("HOME", home.toLocal8Bit());
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdgDataHome);
+        const QString name = QStringLiteral("gone%1.orl").arg(++n);
+        const QString item = tmp.filePath(name);
+        if (c.folder)
+            ASSERT_TRUE(QDir().mkpath(item + "/inner"));
+        else
+            ASSERT_TRUE(WriteDataFile(item, SmallBlock()).Ok);
+        QString error;
+        const bool ok = DeleteToRecycleBin(item, &error);
+        if (c.trash.isEmpty()) {
+            EXPECT_FALSE(ok);
+            EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR))))
+                << error.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(item));
+        } else {
+            EXPECT_TRUE(ok) << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(item));
+            EXPECT_TRUE(QFileInfo::exists(c.trash + "/files/" + name));
+            EXPECT_TRUE(QFileInfo(c.trash + "/info/" + name + ".trashinfo").isFile());
+            EXPECT_EQ(QFile::permissions(c.trash) & 0x0077, QFileDevice::Permissions());
+        }
+        EXPECT_EQ(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    }
+    QDir::setCurrent(oldCurrent);
+}
+#endif
 
 TEST_F(FolderTreeTest, DragAndDropMovesIntoTheTargetsFolder) {
     File("a.orl");

@@ -255,6 +255,46 @@ TEST_F(NotesPageTest, SizeBoxAppliesItsNumberOrTen) {
     EXPECT_EQ(FormatAt(1).fontPointSize(), 14);
 }
 
+// The boxes name the font and size text gets: the editor's default for new notes, the
+// file's for stored ones, also a font the system lacks (it is drawn with a substitute).
+TEST_F(NotesPageTest, TheBoxesNameTheFontAndSizeOfTheText) {
+    const struct {
+        const char* what;
+        std::string notes;
+        const char* family;
+        const char* size;
+    } cases[] = {
+        {"new notes", "", "Arial", "8"},
+        {"a file's notes",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 Bench\\par}",
+         "Arial", "10"},
+        {"a font nobody has",
+         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Orlo Missing Sans;}}\\f0\\fs24 x\\par}",
+         "Orlo Missing Sans", "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        page.LoadNotes(c.notes);
+        Editor().moveCursor(QTextCursor::End);
+        EXPECT_EQ(page.ComboFontName()->currentText(), c.family);
+        EXPECT_EQ(page.ComboFontSize()->currentText(), c.size);
+        // Typed text takes what the boxes say, and keeps it through a save and a load.
+        Key(Qt::Key_Z, Qt::NoModifier, "z");
+        page.LoadNotes(page.SaveNotes());
+        const int last = static_cast<int>(Editor().toPlainText().size()) - 1;
+        EXPECT_EQ(FamilyAt(last - 1), c.family);
+        EXPECT_EQ(QString::number(FormatAt(last - 1).font().pointSize()), c.size);
+    }
+    // The added name is listed once only.
+    page.LoadNotes("");
+    EXPECT_EQ(page.ComboFontName()->findText("Arial", Qt::MatchFixedString),
+              page.ComboFontName()->currentIndex());
+    int arial = 0;
+    for (int i = 0; i < page.ComboFontName()->count(); ++i)
+        arial += page.ComboFontName()->itemText(i).compare("Arial", Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(arial, 1);
+}
+
 TEST_F(NotesPageTest, FontNameListAppliesTheChosenName) {
     QComboBox& names = *page.ComboFontName();
     ASSERT_GT(names.count(), 0);

@@ -57,6 +57,7 @@ TEST_F(WorkspaceTest, NotesOfTheActualBlockMoveInOnlyWhenTheRowChanges) {
     EXPECT_TRUE(c.charFormat().font().bold());
 
     // Closing asks for the edited block only.
+    prompts.answer(Button::No);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(prompts.texts(), QStringList{"Do you want to save changes of " + pa + "?"});
 }

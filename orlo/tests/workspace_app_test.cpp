@@ -14,6 +14,12 @@ TEST(OrloProgram, OpensTheExamplesAndEndsWithItsSettingsWritten) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString ini = dir.filePath("script.ini");
+    {
+        // A port of its own: the default one depends on the ports of the machine.
+        platform::IniFile settings(ini);
+        settings.writeString("Options", "COM", "/dev/pts/7");
+        ASSERT_TRUE(settings.save());
+    }
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ORLO_INI", ini);
@@ -32,7 +38,7 @@ TEST(OrloProgram, OpensTheExamplesAndEndsWithItsSettingsWritten) {
     EXPECT_EQ(program.exitCode(), 0);
     // The examples were unchanged, so closing asked nothing and wrote the settings.
     const platform::IniFile settings(ini);
-    EXPECT_EQ(settings.readString("Options", "COM", {}), "COM1");
+    EXPECT_EQ(settings.readString("Options", "COM", {}), "/dev/pts/7");
     EXPECT_TRUE(settings.hasKey("FormMain", "RLeft"));
 }
 

@@ -89,6 +89,43 @@ TEST_F(WorkspaceTest, OptionsWithAnotherFolderChangesTheRootAndClosesTheRows) {
     EXPECT_EQ(ini.readString("Options", "COM", "x"), "");
 }
 
+// A new data folder closes the open blocks, but each changed one is offered for saving
+// first; Cancel on any question keeps both folders and every block.
+TEST_F(WorkspaceTest, OptionsOffersChangedBlocksBeforeChangingTheFolder) {
+    TFormMain& f = Show();
+    const QString a = WriteFile("a.orl", MakeBlock(3));
+    const QString b = WriteFile("b.orl", MakeBlock(4));
+    f.openFiles({a, b});
+    f.Grid().Block(0)->Modified = true;
+    f.Grid().Block(0)->Notes = "changed";
+    const QString other = dir_.filePath("other");
+    ASSERT_TRUE(QDir().mkpath(other));
+    const QString aQuestion = "Do you want to save changes of " + a + "?";
+
+    prompts.answerDialog(OptionsRun(other, 1, true));
+    prompts.answer(Button::Cancel);
+    f.Commands().mnuOptions->trigger();
+    EXPECT_EQ(prompts.texts(), QStringList{aQuestion});
+    EXPECT_TRUE(prompts.messages()[0].buttons.has(Button::Cancel));
+    EXPECT_EQ(f.RootDir(), root);
+    EXPECT_EQ(f.DefDir(), root);
+    EXPECT_EQ(f.Tree().RootDir(), root);
+    ASSERT_EQ(f.Grid().RowCount(), 2);
+    EXPECT_TRUE(f.Grid().Block(0)->Modified);
+    // The port was confirmed with OK and has nothing to do with the blocks.
+    EXPECT_EQ(f.DataReading().PortName(), "COM3");
+
+    prompts.clear();
+    prompts.answerDialog(OptionsRun(other, 1, true));
+    prompts.answer(Button::Yes);
+    f.Commands().mnuOptions->trigger();
+    EXPECT_EQ(prompts.texts(), QStringList{aQuestion});
+    EXPECT_EQ(f.RootDir(), other);
+    EXPECT_EQ(f.DefDir(), other);
+    EXPECT_FALSE(f.Grid().GridVisible());
+    EXPECT_NE(ReadBytes(a).find("<Text>\r\nchanged\r\n</Text>"), std::string::npos);
+}
+
 TEST_F(WorkspaceTest, OptionsKeepsAndAcceptsPortsThatAreNotListed) {
     // A pseudo-terminal or an unplugged adapter is missing from the system list.
     WriteIni("[Options]\r\nCOM=/dev/pts/7\r\n");
@@ -116,6 +153,33 @@ TEST_F(WorkspaceTest, OptionsKeepsAndAcceptsPortsThatAreNotListed) {
         EXPECT_EQ(f.DataReading().PortName(), c.stored) << c.typed.toStdString();
     }
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// An adapter plugged in while the program runs is listed the next time Options opens.
+TEST_F(WorkspaceTest, OptionsListsThePortsOfTheMomentItOpens) {
+    ports = {"/dev/ttyS0"};
+    TFormMain& f = Show();
+    EXPECT_EQ(f.DataReading().PortName(), "/dev/ttyS0");
+    QStringList seen;
+    const auto listed = [&seen](QDialog& d) {
+        const QComboBox& combo = *static_cast<TFormOptions&>(d).ComboBoxCOM();
+        QStringList items;
+        for (int i = 0; i < combo.count(); ++i)
+            items << combo.itemText(i);
+        seen << items.join(',') + " shown " + combo.currentText();
+        return int(QDialog::Rejected);
+    };
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    ports = {"/dev/ttyUSB0", "/dev/ttyS0"};
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    ports = {};
+    prompts.answerDialog(listed);
+    f.Commands().mnuOptions->trigger();
+    EXPECT_EQ(seen, (QStringList{"/dev/ttyS0 shown /dev/ttyS0",
+                                 "/dev/ttyUSB0,/dev/ttyS0 shown /dev/ttyS0",
+                                 "COM1,COM2,COM3,COM4 shown /dev/ttyS0"}));
 }
 
 TEST(FormOptions, PortListFallsBackToFourPortsAndFolderButtonAsks) {

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
 
@@ -58,6 +59,21 @@ struct AssertCapture {
     QStringList lines;
     AssertSink previous;
 };
+
+// Reads the logger through the Data Reading window: one unsaved row per block, tmp1,
+// tmp2, ... of `samples` samples each.
+void Download(TFormMain& f, ScriptedPrompts& prompts, FakeDataReading& reading, int blocks,
+              int samples = 5) {
+    std::vector<TBlockSpec> specs(static_cast<std::size_t>(blocks), TBlockSpec{.Samples = samples});
+    prompts.answerDialog([&reading, specs](QDialog&) {
+        std::vector<std::uint8_t> image = BuildMemoryBody(specs);
+        image.insert(image.end(), 5, 0xFF);
+        reading.memory.SetMemory(image);
+        reading.memory.SplitBlocks();
+        return int(QDialog::Accepted);
+    });
+    f.Commands().mnuReadData->trigger();
+}
 
 TEST_F(WorkspaceTest, OpeningAFileShowsTheGridAndFillsTheInformation) {
     TFormMain& f = Show();
@@ -217,6 +233,7 @@ TEST_F(WorkspaceTest, OpenCommandOpensEveryChosenFileFromTheDefaultFolder) {
     const auto& request = prompts.dialogs()[0].request;
     EXPECT_EQ(request.directory, root);
     EXPECT_EQ(request.filter, "*.orl (ORLO Data File) (*.orl)");
+    EXPECT_TRUE(request.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(f.StringGrid1().Cells(0, 0), "b");
     EXPECT_EQ(f.StringGrid1().Cells(0, 1), "a");
     prompts.answerFiles(std::nullopt);
@@ -319,6 +336,7 @@ TEST_F(WorkspaceTest, SavingABlockWhoseFileVanishedAsksForANewName) {
     EXPECT_EQ(r.title, "DataFile " + path + " not found!");
     EXPECT_EQ(r.defaultSuffix, "orl");
     EXPECT_EQ(r.filter, "Orlo data (orl) (*.orl)");
+    EXPECT_TRUE(r.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(r.directory, root);
     EXPECT_TRUE(QFileInfo::exists(chosen));
     EXPECT_EQ(f.StringGrid1().Cells(2, 0), chosen);
@@ -448,6 +466,7 @@ TEST_F(WorkspaceTest, ExportWritesTextBesideTheDataFile) {
     EXPECT_EQ(r.defaultSuffix, "csv");
     EXPECT_TRUE(r.confirmOverwrite);
     EXPECT_EQ(r.filter, "*.csv (*.csv);;*.* (All Files) (*)");
+    EXPECT_TRUE(r.hideFilterPatterns);  // each pattern shown once
     EXPECT_EQ(prompts.texts(), QStringList{"File " + csv + " successfully saved."});
     EXPECT_EQ(ReadBytes(csv), ExportTextBytes("run.orl", *f.Grid().Block(0)));
 
@@ -505,12 +524,12 @@ TEST_F(WorkspaceTest, ReadDataAddsUnsavedUntickedRowsAndSkipsEmptyBlocks) {
     TDataBlock back;
     EXPECT_EQ(ReadDataFile(saved, back).Count, 5);
 
-    // Closing one and cancelling the dialog discards it without a question.
+    // Closing one asks first; No discards it without a dialog.
+    prompts.answer(Button::No);
     f.Grid().CloseGridRow(1);
-    EXPECT_EQ(prompts.dialogs().size(), 2u);
-    EXPECT_EQ(prompts.dialogs()[1].request.title, "Save tmp3 As");
-    EXPECT_TRUE(prompts.messages().empty());
-    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(prompts.texts(), QStringList{"Do you want to save changes of tmp3?"});
+    EXPECT_EQ(prompts.dialogs().size(), 1u);
+    ASSERT_EQ(g.RowCount(), 2);
     EXPECT_EQ(g.Cells(0, 1), "tmp4");
 }
 
@@ -688,6 +707,37 @@ TEST_F(WorkspaceTest, GridInputClosesRowsAndShowsHints) {
     EXPECT_TRUE(prompts.messages().empty());
 }
 
+// The hints over the grid come back whenever the mouse rests on a cell, not only the
+// first time it reaches it.
+TEST_F(WorkspaceTest, GridHintsShowWheneverTheMouseRestsOnACell) {
+    TFormMain& f = Show();
+    const QString a = WriteFile("a.orl", MakeBlock(3));
+    const QString b = WriteFile("b.orl", MakeBlock(3));
+    f.openFiles({a, b});
+    TStringGrid& g = f.StringGrid1();
+    const struct {
+        int row, col;
+        QString hint;
+    } cases[] = {{0, 0, a}, {1, 0, b}, {1, 1, "Show block in the graph"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint.toStdString());
+        const QPoint pos = g.CellRect(c.row, c.col).center();
+        // Resting there: the view's own hint request is answered with the hint.
+        SendMouse(g, QEvent::MouseMove, pos, Qt::NoButton);
+        QHelpEvent rest(QEvent::ToolTip, pos, g.viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(g.viewport(), &rest);
+        EXPECT_TRUE(rest.isAccepted());
+        EXPECT_EQ(QToolTip::text(), c.hint);
+        // Out of the grid and back onto the same cell: shown again at once.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(g.viewport(), &leave);
+        QToolTip::showText(g.mapToGlobal(QPoint(0, 0)), QStringLiteral("another hint"), &g);
+        SendMouse(g, QEvent::MouseMove, pos, Qt::NoButton);
+        EXPECT_EQ(QToolTip::text(), c.hint);
+    }
+    QToolTip::hideText();
+}
+
 TEST_F(WorkspaceTest, ActualBlockIsDrawnBold) {
     TFormMain& f = Show();
     const QString path = WriteFile("a.orl", MakeBlock(3));
@@ -759,6 +809,8 @@ TEST_F(WorkspaceTest, CloseQueryOffersEveryModifiedBlockFromTheLast) {
     f.openFiles({a, b});
     f.Grid().Block(0)->Modified = true;
     f.Grid().Block(1)->Modified = true;
+    prompts.answer(Button::No);
+    prompts.answer(Button::No);
     EXPECT_TRUE(f.close());
     EXPECT_EQ(prompts.texts(), (QStringList{"Do you want to save changes of " + b + "?",
                                             "Do you want to save changes of " + a + "?"}));
@@ -794,6 +846,138 @@ TEST_F(WorkspaceTest, EscapeAsksBeforeClosing) {
     QApplication::sendEvent(f.Notes().RichEdit1(), &esc);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(QFileInfo::exists(iniPath));
+}
+
+// Closing a block that is in no file yet asks first; Escape on the question and
+// Cancel in the Save As dialog both leave the row open, only No throws the data away.
+TEST_F(WorkspaceTest, ClosingADownloadAsksAndOnlyNoDiscardsIt) {
+    TFormMain& f = Show();
+    Download(f, prompts, *reading_, 2);
+    TStringGrid& g = f.StringGrid1();
+    ASSERT_EQ(g.RowCount(), 2);
+    const QString saved = QDir(root).filePath("kept.orl");
+    const struct {
+        const char* what;
+        std::vector<Button> answers;  // none: the question is closed with Escape
+        std::optional<QString> file;  // the Save As dialog's answer, when it opens
+        bool saveAsOpens;
+        QStringList rowsAfter;
+    } cases[] = {
+        {"escape on the question", {}, std::nullopt, false, {"tmp1", "tmp2"}},
+        {"cancel in the Save As dialog", {Button::Yes}, std::nullopt, true, {"tmp1", "tmp2"}},
+        {"yes and a name", {Button::Yes}, saved, true, {"tmp2"}},
+        {"no", {Button::No}, std::nullopt, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        for (Button b : c.answers)
+            prompts.answer(b);
+        if (c.saveAsOpens)
+            prompts.answerFile(c.file);
+        const QString name = g.Cells(0, g.Row());
+        f.Commands().mnuClose->trigger();
+        ASSERT_EQ(prompts.messages().size(), 1u);
+        EXPECT_EQ(prompts.messages()[0].text, "Do you want to save changes of " + name + "?");
+        EXPECT_TRUE(prompts.messages()[0].buttons.has(Button::Cancel));
+        EXPECT_EQ(prompts.dialogs().size(), c.saveAsOpens ? 1u : 0u);
+        EXPECT_TRUE(prompts.allAnswersUsed());
+        QStringList rows;
+        for (int row = 0; f.Grid().GridVisible() && row < g.RowCount(); ++row) {
+            rows << g.Cells(0, row);
+            EXPECT_TRUE(f.Grid().Block(row)->Modified);
+        }
+        EXPECT_EQ(rows, c.rowsAfter);
+    }
+    TDataBlock back;
+    EXPECT_EQ(ReadDataFile(saved, back).Count, 5);
+}
+
+// Leaving asks about every changed block, the last row first; Cancel (or Escape) on any
+// question, or in the Save As dialog, stops the exit with every block still open.
+TEST_F(WorkspaceTest, CancelOnASaveQuestionStopsTheExit) {
+    TFormMain& f = Show();
+    const QString a = WriteFile("a.orl", MakeBlock(3));
+    const std::string before = ReadBytes(a);
+    f.openFiles({a});
+    f.Grid().Block(0)->Modified = true;
+    Download(f, prompts, *reading_, 1);
+    ASSERT_EQ(f.Grid().RowCount(), 2);
+    const QString tmpQuestion = "Do you want to save changes of tmp1?";
+    const QString aQuestion = "Do you want to save changes of " + a + "?";
+
+    // Escape, then Yes to leaving, then Escape on the first question.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    prompts.answer(Button::Yes);
+    QApplication::sendEvent(&f.StringGrid1(), &esc);
+    EXPECT_EQ(prompts.texts(), (QStringList{"Are you sure to exit application?", tmpQuestion}));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.Grid().RowCount(), 2);
+
+    // Cancel on the second block's question: the first, already answered, stays too.
+    prompts.clear();
+    prompts.answer(Button::No);
+    prompts.answer(Button::Cancel);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompts.texts(), (QStringList{tmpQuestion, aQuestion}));
+    EXPECT_EQ(f.Grid().RowCount(), 2);
+
+    // Yes, then Cancel in the Save As dialog.
+    prompts.clear();
+    prompts.answer(Button::Yes);
+    prompts.answerFile(std::nullopt);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(prompts.texts(), QStringList{tmpQuestion});
+    EXPECT_EQ(f.Grid().RowCount(), 2);
+    EXPECT_TRUE(f.Grid().Block(0)->Modified);
+    EXPECT_TRUE(f.Grid().Block(1)->Modified);
+
+    prompts.clear();
+    prompts.answer(Button::No);
+    prompts.answer(Button::No);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(f.Grid().Blocks().Empty());
+    EXPECT_EQ(ReadBytes(a), before);
+}
+
+// A double click on a row name closes the row; a changed block asks first.
+TEST_F(WorkspaceTest, DoubleClickOnAChangedRowAsksBeforeClosingIt) {
+    TFormMain& f = Show();
+    const QString a = WriteFile("a.orl", MakeBlock(3));
+    f.openFiles({a, a});
+    f.Grid().Block(0)->Modified = true;
+    Download(f, prompts, *reading_, 1);
+    TStringGrid& g = f.StringGrid1();
+    ASSERT_EQ(g.RowCount(), 3);
+    const auto doubleClick = [&](int row) {
+        const QPoint name = g.CellRect(row, 0).center();
+        SendMouse(g, QEvent::MouseMove, name, Qt::NoButton);
+        SendMouse(g, QEvent::MouseButtonPress, name);
+        SendMouse(g, QEvent::MouseButtonRelease, name);
+        SendMouse(g, QEvent::MouseButtonDblClick, name);
+        SendMouse(g, QEvent::MouseButtonRelease, name);
+    };
+    const struct {
+        int row;
+        QString question;  // empty: none
+        QStringList rowsAfter;
+    } cases[] = {
+        {0, "Do you want to save changes of " + a + "?", {"a", "a", "tmp1"}},
+        {2, "Do you want to save changes of tmp1?", {"a", "a", "tmp1"}},
+        {1, "", {"a", "tmp1"}},  // unchanged: closes at once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        prompts.clear();
+        doubleClick(c.row);  // the questions are left with Escape
+        EXPECT_EQ(prompts.texts(), c.question.isEmpty() ? QStringList{} : QStringList{c.question});
+        EXPECT_TRUE(prompts.dialogs().empty());
+        QStringList rows;
+        for (int row = 0; row < g.RowCount(); ++row)
+            rows << g.Cells(0, row);
+        EXPECT_EQ(rows, c.rowsAfter);
+    }
+    EXPECT_TRUE(f.Grid().Block(0)->Modified);
 }
 
 }  // namespace

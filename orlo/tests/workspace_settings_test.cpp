@@ -53,6 +53,34 @@ TEST_F(WorkspaceTest, FirstRunTakesTheDefaultsAndWritesThemBack) {
     EXPECT_NE(ReadBytes(iniPath).find("[Options]\r\n"), std::string::npos);
 }
 
+// Where the system lists serial devices but no COM ports, a COM port -- the default,
+// or one stored by a run on Windows -- gives way to the first device listed; any
+// other stored port stays, listed or not.
+TEST_F(WorkspaceTest, WithoutComPortsTheFirstListedSerialDeviceIsOffered) {
+    const struct {
+        const char* what;
+        std::string ini;
+        QStringList listed;
+        QString port;
+    } cases[] = {
+        {"first run", "", {"/dev/ttyUSB0", "/dev/ttyS0"}, "/dev/ttyUSB0"},
+        {"a stored COM port", "[Options]\r\nCOM=COM3\r\n", {"/dev/ttyACM0"}, "/dev/ttyACM0"},
+        {"a stored device", "[Options]\r\nCOM=/dev/pts/7\r\n", {"/dev/ttyUSB0"}, "/dev/pts/7"},
+        {"nothing listed", "", {}, "COM1"},
+        {"COM ports listed", "[Options]\r\nCOM=COM7\r\n", {"COM3", "COM4"}, "COM7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(iniPath);
+        if (!c.ini.empty())
+            WriteIni(c.ini);
+        ports = c.listed;
+        TFormMain& f = Show();
+        EXPECT_EQ(f.DataReading().PortName(), c.port);
+        form.reset();
+    }
+}
+
 // All panels of the main window fit its design size of 970 x 567 pixels, also with
 // a block's values shown.
 TEST_F(WorkspaceTest, MainWindowKeepsItsDesignSize) {

@@ -39,7 +39,7 @@ platform::FileDialogRequest dataFileRequest(const QString& title, const QString&
     r.title = title;
     r.directory = folder;
     r.defaultSuffix = QStringLiteral("orl");
-    r.filter = platform::qtFilterFromPairs(QStringLiteral("Orlo data (orl)|*.orl"));
+    r.setPairFilter(QStringLiteral("Orlo data (orl)|*.orl"));
     return r;
 }
 
@@ -161,20 +161,26 @@ void TBlockGrid::GridChangeActualFile(int newRow, int oldRow) {
 
 TSaveOutcome TBlockGrid::GridSaveFile(int row, bool ask) {
     const TSaveSteps steps = blocks_.SaveSteps(row, ask);
-    if (steps.Action == TSaveSteps::SaveAs)
-        return GridSaveFileAs(row);
     TDataBlock* block = Block(row);
     if (steps.Action == TSaveSteps::Nothing || !block)
         return TSaveOutcome::NotSaved;
-    if (!steps.Question.isEmpty() && prompts_.askYesNo(steps.Question) != platform::Button::Yes)
-        return TSaveOutcome::NotSaved;
+    if (!steps.Question.isEmpty()) {
+        // Cancel, the answer Escape gives, keeps the block: only No discards it.
+        const platform::Button answer = prompts_.askYesNoCancel(steps.Question);
+        if (answer == platform::Button::No)
+            return TSaveOutcome::NotSaved;
+        if (answer != platform::Button::Yes)
+            return TSaveOutcome::Cancelled;
+    }
+    if (steps.Action == TSaveSteps::SaveAs)
+        return GridSaveFileAs(row);
     QString path = steps.Path;
     bool renamed = false;
     if (!steps.MissingFileTitle.isEmpty()) {
         const std::optional<QString> chosen =
             prompts_.saveFileName(dataFileRequest(steps.MissingFileTitle, saveFolder()));
         if (!chosen)
-            return TSaveOutcome::NotSaved;
+            return TSaveOutcome::Cancelled;
         path = *chosen;
         renamed = true;
     }
@@ -200,7 +206,7 @@ TSaveOutcome TBlockGrid::GridSaveFileAs(int row) {
     const std::optional<QString> chosen =
         prompts_.saveFileName(dataFileRequest(blocks_.SaveAsTitle(row), saveFolder()));
     if (!chosen)
-        return TSaveOutcome::NotSaved;
+        return TSaveOutcome::Cancelled;
     const TWriteResult r = WriteDataFile(*chosen, *block);
     if (!r.Ok) {
         prompts_.error(QStringLiteral("Error by saving data!\r") + r.Error);
@@ -213,25 +219,21 @@ TSaveOutcome TBlockGrid::GridSaveFileAs(int row) {
     return TSaveOutcome::Saved;
 }
 
-bool TBlockGrid::GridCloseFile(int row) {
+bool TBlockGrid::GridCloseFile(int row, bool ask) {
     if (row < 0 || row > RowCount() - 1) {
         fail(QStringLiteral("Error in GridCloseFile, Arow>FormMain.DataList.Count"),
              "In GridCloseFile.");
         return false;
     }
     TDataBlock* block = Block(row);
-    if (block && row == blocks_.ActualRow()) {
+    // The notes being edited belong to the block, and to the question about it.
+    if (block && row == blocks_.ActualRow())
         storePendingNotes(*block);
-        panels_.notes.ClearNotes();
-        panels_.notes.SetModified(false);
-    }
-    if (GridSaveFile(row, true) == TSaveOutcome::Failed) {
-        // The block keeps its row and its changes, so the user can save it elsewhere.
-        if (block && row == blocks_.ActualRow()) {
-            panels_.notes.LoadNotes(block->Notes);
-            panels_.notes.SetModified(false);
-        }
-        return false;
+    if (ask) {
+        const TSaveOutcome outcome = GridSaveFile(row, true);
+        // Cancelled or failed: the block keeps its row and its changes.
+        if (outcome == TSaveOutcome::Cancelled || outcome == TSaveOutcome::Failed)
+            return false;
     }
     if (block)
         panels_.chart.ReleaseBlockSeries(*block);

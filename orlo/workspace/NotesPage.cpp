@@ -391,7 +391,17 @@ void TNotesPage::RichEdit1SelectionChange() {
     QStringList families = f.fontFamilies().toStringList();
     const QString family =
         families.isEmpty() ? richEdit_->document()->defaultFont().family() : families.first();
-    comboFontName_->setCurrentIndex(comboFontName_->findText(family, Qt::MatchFixedString));
+    int index = comboFontName_->findText(family, Qt::MatchFixedString);
+    if (index < 0 && !family.isEmpty()) {
+        // A font the system lacks (Arial on many Linux desktops) is drawn with a
+        // substitute; the box still names the font the text carries.
+        index = 0;
+        while (index < comboFontName_->count() &&
+               comboFontName_->itemText(index).compare(family, Qt::CaseInsensitive) < 0)
+            ++index;
+        comboFontName_->insertItem(index, family);
+    }
+    comboFontName_->setCurrentIndex(index);
 
     const bool selected = richEdit_->textCursor().hasSelection();
     TBCopy->setEnabled(selected);

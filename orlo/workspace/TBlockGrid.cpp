@@ -28,7 +28,7 @@ TBlockGrid::TBlockGrid(TStringGrid& grid, platform::Prompts& prompts, Panels pan
     connect(&blocks_, &TOpenBlocks::Cleared, this, &TBlockGrid::onCleared);
     connect(&grid_, &TStringGrid::RowSelected, this, &TBlockGrid::onRowSelected);
     connect(&grid_, &TStringGrid::CheckToggled, this, &TBlockGrid::onCheckToggled);
-    connect(&grid_, &TStringGrid::CloseRequested, this, &TBlockGrid::CloseGridRow);
+    connect(&grid_, &TStringGrid::CloseRequested, this, [this](int row) { CloseGridRow(row); });
     connect(&grid_, &TStringGrid::PopupRequested, this, &TBlockGrid::OpenPopup);
     connect(&grid_, &TStringGrid::Resized, this, &TBlockGrid::SizeNameColumn);
 
@@ -180,11 +180,11 @@ int TBlockGrid::OpenBlocks(const QString& fileName, int count, const TOrloMemory
     return memoryMode ? -1 : lastRow;
 }
 
-void TBlockGrid::CloseGridRow(int row) {
+bool TBlockGrid::CloseGridRow(int row, bool ask) {
     if (row < 0 || row > grid_.RowCount() - 1 || row > RowCount() - 1) {
         prompts_.error(QStringLiteral(
             "Chyba při rušení řádku ze seznamu otevřených souborů! Řádek neexistuje!"));
-        return;
+        return false;
     }
     const int selected = grid_.Row();
     const int rowsBefore = grid_.RowCount();
@@ -192,15 +192,39 @@ void TBlockGrid::CloseGridRow(int row) {
     if (blocks_.ActualRow() != row)
         if (TDataBlock* actual = Block(blocks_.ActualRow()))
             storePendingNotes(*actual);
-    if (!GridCloseFile(row))
-        return;
+    if (!GridCloseFile(row, ask))
+        return false;
     panels_.tree.CancelGridRowFlag(row);
     if (rowsBefore == 1)
-        return;  // the grid went away with its last block
+        return true;  // the grid went away with its last block
     const int newSelected = TOpenBlocks::RowAfterRemoval(row, selected, rowsBefore);
     grid_.SetRowSilently(newSelected);
     GridChangeActualFile(newSelected, -1);
     SizeNameColumn();
+    return true;
+}
+
+bool TBlockGrid::CloseAllRows(QString* lastError) {
+    if (!GridVisible())
+        return true;
+    // The question about the actual block covers the notes being edited.
+    if (TDataBlock* actual = Block(blocks_.ActualRow()))
+        storePendingNotes(*actual);
+    // All questions first: a Cancel on the last of them must still find every block.
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        const TSaveOutcome outcome = GridSaveFile(row, true);
+        if (outcome == TSaveOutcome::Cancelled || outcome == TSaveOutcome::Failed)
+            return false;
+    }
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        try {
+            CloseGridRow(row, false);
+        } catch (const std::exception& e) {
+            if (lastError)
+                *lastError = QString::fromLocal8Bit(e.what());
+        }
+    }
+    return blocks_.Empty();
 }
 
 void TBlockGrid::RenameGridRow(int row, const QString& path) {

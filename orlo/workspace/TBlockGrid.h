@@ -36,8 +36,9 @@ class TStringGrid;
 // How a save ended.
 enum class TSaveOutcome {
     Saved,
-    NotSaved,  // nothing to save, declined or cancelled
-    Failed     // the write failed; the block keeps its changes
+    NotSaved,   // nothing to save, or the user answered No
+    Cancelled,  // the user cancelled the question or the file dialog
+    Failed      // the write failed; the block keeps its changes
 };
 
 class TBlockGrid : public QObject {
@@ -76,7 +77,14 @@ public:
     // A data file (count 0) or the blocks of the last download (empty name, count
     // blocks of memory). The row of the last block added, or -1.
     int OpenBlocks(const QString& fileName, int count, const TOrloMemory* memory = nullptr);
-    void CloseGridRow(int row);
+    // Offers a changed block for saving (ask), then removes the row. False when the
+    // row stays: the user cancelled or the save failed.
+    bool CloseGridRow(int row, bool ask = true);
+    // Every row, the last first: each changed block is offered for saving, and only
+    // when no answer was Cancel and no save failed are the rows closed, all of them.
+    // Otherwise every row stays open. A failure while closing a row is kept in
+    // lastError and the other rows still close.
+    bool CloseAllRows(QString* lastError = nullptr);
     void RenameGridRow(int row, const QString& path);
     // 0 when nothing was exported, -1 after an error, else the export's result.
     int ExportBlock(int row);
@@ -86,8 +94,8 @@ public:
     void GridChangeActualFile(int newRow, int oldRow);
     TSaveOutcome GridSaveFile(int row, bool ask);
     TSaveOutcome GridSaveFileAs(int row);
-    // False when the row stays open because its save failed.
-    bool GridCloseFile(int row);
+    // False when the row stays open: the save was cancelled or failed.
+    bool GridCloseFile(int row, bool ask = true);
     void GridCloseAll();
     // Lowest style index no open block uses; 255 when all five are taken.
     int GetFirstPossibleGrafColorIndex() const;

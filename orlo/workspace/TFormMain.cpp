@@ -1,5 +1,6 @@
 #include "orlo/workspace/TFormMain.h"
 
+#include "orlo/device/PortChoice.h"
 #include "orlo/device/TOrloMemory.h"
 #include "orlo/workspace/FolderTreePanel.h"
 #include "orlo/workspace/InfoPanel.h"
@@ -78,6 +79,7 @@ private:
 TFormMain::TFormMain(TMainEnvironment env, QWidget* parent)
     : QMainWindow(parent),
       prompts_(*env.prompts),
+      listPorts_(std::move(env.ports)),
       iniPath_(env.iniPath),
       winStates_(env.iniPath, env.screenSize),
       dataReading_(env.dataReading ? std::move(env.dataReading)
@@ -158,7 +160,7 @@ TFormMain::TFormMain(TMainEnvironment env, QWidget* parent)
     // The windows of the program, created once and shown when needed.
     formSettings_ = new TFormSettings(prompts_, this);
     formAbout_ = new TFormAbout(this);
-    formOptions_ = new TFormOptions(env.ports, prompts_, this);
+    formOptions_ = new TFormOptions(listPorts_ ? listPorts_() : QStringList(), prompts_, this);
     formAnnotEdit_ = new TFormAnnotEdit(this);
     formAnnotEdit_->RestoreWindowState = [this](QWidget& w) { winStates_.RestoreWindowState(w); };
     formAnnot_ = new TFormAnnot(*grid_, *formAnnotEdit_, prompts_, this);
@@ -264,7 +266,8 @@ void TFormMain::readSettings() {
     }
     ActiveGraphSetup = options_.GraphSetup;
     dataReading_->SetDefaultFolder(options_.DefDir);
-    dataReading_->SetPortName(options_.COM);
+    dataReading_->SetPortName(
+        PreferredPortName(options_.COM, listPorts_ ? listPorts_() : QStringList()));
     dataReading_->SetDefaultFileName(options_.DefFileName);
     const int middle = std::max(width() - options_.PanelLeft - options_.PanelInfo, 100);
     splitter_->setSizes({options_.PanelLeft, middle, options_.PanelInfo});
@@ -329,19 +332,16 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 
 bool TFormMain::FormCloseQuery() {
     QString lastError;
-    if (grid_->GridVisible()) {
-        for (int row = stringGrid_->RowCount() - 1; row >= 0; --row) {
-            try {
-                grid_->CloseGridRow(row);
-            } catch (const std::exception& e) {
-                lastError = QString::fromLocal8Bit(e.what());
-            }
-        }
+    bool closed = false;
+    try {
+        closed = grid_->CloseAllRows(&lastError);
+    } catch (const std::exception& e) {
+        lastError = QString::fromLocal8Bit(e.what());
     }
     if (!lastError.isEmpty())
         prompts_.error(QStringLiteral("Error by Closing files on CloseQuery!\r\n") + lastError);
-    // A block whose save failed keeps its row; closing now would lose it.
-    return grid_->Blocks().Empty();
+    // A question cancelled or a save that failed keeps the blocks, and the window with them.
+    return closed && grid_->Blocks().Empty();
 }
 
 void TFormMain::FormClose() {
@@ -391,7 +391,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
 void TFormMain::mnuOpenClick() {
     platform::FileDialogRequest request;
     request.directory = DefDir();
-    request.filter = platform::qtFilterFromPairs(QStringLiteral("*.orl (ORLO Data File)|*.orl"));
+    request.setPairFilter(QStringLiteral("*.orl (ORLO Data File)|*.orl"));
     request.defaultSuffix = QStringLiteral("orl");
     const std::optional<QStringList> files = prompts_.openFileNames(request);
     if (!files)
@@ -412,6 +412,8 @@ void TFormMain::mnuReadDataClick() {
 
 void TFormMain::mnuOptionsClick() {
     TFormOptions& dialog = *formOptions_;
+    if (listPorts_)
+        dialog.SetPorts(listPorts_());
     for (;;) {
         dialog.LabelRoot()->setText(DefDir());
         dialog.SelectPort(dataReading_->PortName());
@@ -423,24 +425,25 @@ void TFormMain::mnuOptionsClick() {
             prompts_.error(QStringLiteral("Invalid directory!"));
             continue;
         }
-        dataReading_->SetDefaultFolder(folder);
         dataReading_->SetPortName(dialog.ComboBoxCOM()->currentText());
         dataReading_->SetDefaultFileName(dialog.EditDefFileName()->text());
-        if (folder != options_.RootDir) {
-            options_.RootDir = folder;
-            ChangeRoot();
-        }
+        // A new data root closes the open blocks; when the user keeps them (Cancel
+        // on a save question), both folders stay as they were.
+        if (folder != options_.RootDir && !ChangeRoot(folder))
+            return;
+        dataReading_->SetDefaultFolder(folder);
         return;
     }
 }
 
-void TFormMain::ChangeRoot() {
-    if (grid_->GridVisible())
-        for (int row = stringGrid_->RowCount() - 1; row >= 0; --row)
-            grid_->CloseGridRow(row);
+bool TFormMain::ChangeRoot(const QString& root) {
+    if (!grid_->CloseAllRows())
+        return false;
+    options_.RootDir = root;
     tree_->ClearTreeView();
     tree_->BuildTree(options_.RootDir);
     QCoreApplication::processEvents();
+    return true;
 }
 
 void TFormMain::mnuAboutClick() {

@@ -46,8 +46,9 @@ struct TMainEnvironment {
     platform::DialogPrompts* prompts = nullptr;
     // The Data Reading window; none: the program keeps its settings only.
     std::unique_ptr<TDataReading> dataReading;
-    // Serial ports for the Options dialog; empty: COM1 to COM4.
-    QStringList ports;
+    // The serial ports the system lists now (asked again each time Options opens);
+    // none or an empty list: COM1 to COM4.
+    std::function<QStringList()> ports;
     // Size of the present screen (window positions); empty: the primary screen's.
     std::function<QSize()> screenSize;
 };
@@ -68,8 +69,10 @@ public:
     void mnuAboutClick();
     // Asks "Are you sure to exit application?" and closes on Yes.
     void AskExit();
-    // Closes every row, clears and rebuilds the folder tree of RootDir.
-    void ChangeRoot();
+    // Makes root the data root: closes every row (each changed block offered for
+    // saving), then builds the folder tree of the new root. False, with nothing
+    // changed, when the user cancelled a question or a save failed.
+    bool ChangeRoot(const QString& root);
 
     // Parts and state, for the panels that join later and for tests.
     TBlockGrid& Grid() { return *grid_; }
@@ -105,7 +108,7 @@ protected:
 
 private:
     void FormShow();
-    // False when a row could not be closed (its save failed).
+    // False when a block stays open: a save question was cancelled or a save failed.
     bool FormCloseQuery();
     void FormClose();
     void readSettings();
@@ -114,6 +117,7 @@ private:
     void setPanelInfoVisible(bool visible);
 
     platform::DialogPrompts& prompts_;
+    std::function<QStringList()> listPorts_;
     QString iniPath_;
     TOrloOptions options_;
     TWinStates winStates_;

@@ -1,5 +1,6 @@
 #include "orlo/workspace/TFormOptions.h"
 
+#include "orlo/device/PortChoice.h"
 #include "orlo/workspace/AssertDlg.h"
 #include "platform/core/Prompts.h"
 
@@ -25,15 +26,24 @@ QString WithoutForbiddenNameChars(QString text) {
 }
 
 QStringList TFormOptions::SystemPortNames() {
-    QStringList names;
+    std::vector<TSerialPortEntry> ports;
     try {
-        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            names << info.portName();
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+            const QString name = info.portName();
+#else
+            // The device file, as users of these systems know their ports.
+            const QString name = info.systemLocation();
+#endif
+            const bool usb = info.hasVendorIdentifier() || name.contains(QLatin1String("ttyUSB")) ||
+                             name.contains(QLatin1String("ttyACM"));
+            ports.push_back({name, usb});
+        }
     } catch (const std::exception&) {
         ORLO_CHECK(false, QStringLiteral(
                               "FormOptions.FormCreate-chyba pri cteni seznamu Comu z registru."));
     }
-    return names;
+    return OrderedPortNames(std::move(ports));
 }
 
 TFormOptions::TFormOptions(const QStringList& ports, platform::Prompts& prompts, QWidget* parent)
@@ -63,10 +73,7 @@ TFormOptions::TFormOptions(const QStringList& ports, platform::Prompts& prompts,
     grid->addWidget(new QLabel(QStringLiteral("Communication port:"), this), 2, 0, 1, 2);
     comboCom_ = new QComboBox(this);
     comboCom_->setObjectName(QStringLiteral("ComboBoxCOM"));
-    comboCom_->addItems(ports.isEmpty()
-                            ? QStringList{QStringLiteral("COM1"), QStringLiteral("COM2"),
-                                          QStringLiteral("COM3"), QStringLiteral("COM4")}
-                            : ports);
+    SetPorts(ports);
     // The system list misses adapters that are unplugged and pseudo-terminals; a port can
     // also be typed as a name or a device path.
     comboCom_->setEditable(true);
@@ -101,6 +108,18 @@ TFormOptions::TFormOptions(const QStringList& ports, platform::Prompts& prompts,
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->setRowStretch(6, 1);
     grid->addWidget(buttons, 7, 0, 1, 2);
+}
+
+void TFormOptions::SetPorts(const QStringList& ports) {
+    const QString shown = comboCom_->currentText();
+    const int index = comboCom_->currentIndex();
+    comboCom_->clear();
+    comboCom_->addItems(ports.isEmpty()
+                            ? QStringList{QStringLiteral("COM1"), QStringLiteral("COM2"),
+                                          QStringLiteral("COM3"), QStringLiteral("COM4")}
+                            : ports);
+    if (index >= 0 || !shown.isEmpty())
+        SelectPort(shown);
 }
 
 void TFormOptions::SelectPort(const QString& port) {

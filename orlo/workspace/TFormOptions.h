@@ -21,8 +21,12 @@ public:
     // ports: the system's serial ports; empty gives COM1 to COM4.
     TFormOptions(const QStringList& ports, platform::Prompts& prompts, QWidget* parent = nullptr);
 
-    // The serial ports the system reports, by name.
+    // The serial ports the system lists now, as they are opened (COM3 on Windows,
+    // /dev/ttyUSB0 elsewhere), USB adapters first.
     static QStringList SystemPortNames();
+    // Lists the ports anew (adapters come and go); empty gives COM1 to COM4. The
+    // port shown stays.
+    void SetPorts(const QStringList& ports);
 
     QLabel* LabelRoot() const { return labelRoot_; }
     QComboBox* ComboBoxCOM() const { return comboCom_; }

@@ -206,6 +206,15 @@ void TStringGrid::keyReleaseEvent(QKeyEvent* event) {
     QTableWidget::keyReleaseEvent(event);
 }
 
+bool TStringGrid::viewportEvent(QEvent* event) {
+    // Coming back onto the cell the mouse left shows its hint again.
+    if (event->type() == QEvent::Leave) {
+        hintRow_ = -1;
+        hintCol_ = -1;
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
 void TStringGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     emit Resized();

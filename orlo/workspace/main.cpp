@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     env.iniPath = orlo::SettingsFilePath(places);
     env.rootDir = orlo::DefaultRootDir(places);
     env.prompts = &prompts;
-    env.ports = orlo::TFormOptions::SystemPortNames();
+    env.ports = &orlo::TFormOptions::SystemPortNames;
     env.dataReading =
         std::make_unique<orlo::TDataReadingWindow>(std::make_unique<orlo::TOrloComForm>(prompts));
 

@@ -29,6 +29,11 @@ Button Prompts::askYesNoCancelYesToAll(const QString& text, const QString& title
                     Button::Yes});
 }
 
+void FileDialogRequest::setPairFilter(const QString& pairs) {
+    filter = qtFilterFromPairs(pairs);
+    hideFilterPatterns = true;
+}
+
 QString qtFilterFromPairs(const QString& pairs) {
     const QStringList parts = pairs.split(QLatin1Char('|'));
     QStringList filters;

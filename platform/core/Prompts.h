@@ -70,6 +70,12 @@ struct FileDialogRequest {
     int filterIndex = 0;           // the filter selected initially
     QString defaultSuffix;         // without the dot, appended when the user typed none
     bool confirmOverwrite = true;  // save dialogs only
+    // The descriptions name their patterns already, as Windows filters do ("*.csv",
+    // "Orlo data (orl)"): the dialog shows the descriptions alone.
+    bool hideFilterPatterns = false;
+
+    // A filter of Windows "description|pattern|..." pairs, shown as the descriptions.
+    void setPairFilter(const QString& pairs);
 };
 
 class Prompts {

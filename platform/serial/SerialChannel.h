@@ -46,6 +46,10 @@ struct PortOpenResult {
 // "CreateFile failed with error %d  ,%s." + CR LF: how the logger links report a
 // port that could not be opened.
 QString openFailureText(int systemError, const QString& portName);
+// A failed open in the words of the system the program runs on: the text above on
+// Windows, elsewhere "Cannot open %s: " + the system's reason + "." + CR LF (an error
+// number means nothing to a user there).
+QString openFailureText(const PortOpenResult& result, const QString& portName);
 
 class SerialChannel {
 public:

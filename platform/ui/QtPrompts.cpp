@@ -59,6 +59,10 @@ QString selectedFilter(const FileDialogRequest& r) {
                                                                 : QString();
 }
 
+QFileDialog::Options options(const FileDialogRequest& r) {
+    return r.hideFilterPatterns ? QFileDialog::HideNameFilterDetails : QFileDialog::Options();
+}
+
 }  // namespace
 
 QtPrompts::QtPrompts(QWidget* parent) : parent_(parent) {}
@@ -92,7 +96,7 @@ Button QtPrompts::message(const MessageRequest& request) {
 std::optional<QString> QtPrompts::openFileName(const FileDialogRequest& request) {
     QString filter = selectedFilter(request);
     const QString path = QFileDialog::getOpenFileName(parent_, request.title, startPath(request),
-                                                      request.filter, &filter);
+                                                      request.filter, &filter, options(request));
     if (path.isEmpty())
         return std::nullopt;
     return path;
@@ -101,7 +105,7 @@ std::optional<QString> QtPrompts::openFileName(const FileDialogRequest& request)
 std::optional<QStringList> QtPrompts::openFileNames(const FileDialogRequest& request) {
     QString filter = selectedFilter(request);
     const QStringList paths = QFileDialog::getOpenFileNames(
-        parent_, request.title, startPath(request), request.filter, &filter);
+        parent_, request.title, startPath(request), request.filter, &filter, options(request));
     if (paths.isEmpty())
         return std::nullopt;
     return paths;
@@ -111,6 +115,7 @@ std::optional<QString> QtPrompts::saveFileName(const FileDialogRequest& request)
     QFileDialog dialog(parent_, request.title, startPath(request), request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(options(request));
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.confirmOverwrite)

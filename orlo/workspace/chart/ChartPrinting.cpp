@@ -3,7 +3,6 @@
 #include "orlo/workspace/chart/TBlockPlot.h"
 #include "platform/ui/DialogPrompts.h"
 
-#include <QPainter>
 #include <QPrinter>
 
 #include <stdexcept>
@@ -20,14 +19,12 @@ bool PrintWithDialog(TBlockPlot& plot, platform::DialogPrompts& prompts) {
 }
 
 void PrintChartOn(TBlockPlot& plot, QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("The printer could not be started.");
-    // The painter's origin is already the corner of the printable area.
+    // The painter's origin is the corner of the printable area.
     const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
-    plot.Render(painter, QRect(QPoint(0, 0), area.size()));
-    if (!painter.end())
-        throw std::runtime_error("The page could not be finished.");
+    // Lines and text rather than a picture of the page: sharp on paper, small as PDF.
+    const QString failure = plot.PaintVector(printer, QRect(QPoint(0, 0), area.size()));
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
 }
 
 }  // namespace orlo

@@ -270,6 +270,10 @@ QRect TBlockPlot::LegendRect() const {
 
 void TBlockPlot::SetAxisVisible(TBlockChart::Axis a, bool visible) {
     axis(a)->setVisible(visible);
+    // The grid lines mark the axis's values: they go with it.
+    for (const TAxisStyle& s : AxisStyles())
+        if (s.Axis == a)
+            axis(a)->grid()->setVisible(visible && s.Grid);
 }
 
 bool TBlockPlot::AxisVisible(TBlockChart::Axis a) const {
@@ -389,14 +393,20 @@ QString TBlockPlot::SavePicture(const QString& path) const {
     return platform::SavePictureFile(Picture(), path, platform::PictureFormatOfPath(path));
 }
 
-void TBlockPlot::Render(QPainter& painter, const QRect& target) {
+QString TBlockPlot::PaintVector(QPaintDevice& device, const QRect& target) {
     const QSize size = plot_->size().isEmpty() ? QSize(800, 500) : plot_->size();
     const double scale = std::min(static_cast<double>(target.width()) / size.width(),
                                   static_cast<double>(target.height()) / size.height());
-    plot_->replot(QCustomPlot::rpImmediateRefresh);
-    // Drawn at the target's resolution, so that a printed chart stays sharp.
-    const QPixmap picture = plot_->toPixmap(size.width(), size.height(), scale);
-    painter.drawPixmap(QRect(target.topLeft(), picture.size()), picture);
+    QCPPainter painter;
+    if (!painter.begin(&device))
+        return QStringLiteral("The printer could not be started.");
+    // No cached label pictures and no hairlines: everything stays a vector shape.
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.translate(target.topLeft());
+    painter.scale(scale, scale);
+    plot_->toPainter(&painter, size.width(), size.height());
+    return painter.end() ? QString() : QStringLiteral("The page could not be finished.");
 }
 
 }  // namespace orlo

@@ -129,8 +129,10 @@ public:
     // .bmp, .png or .jpg by the file's suffix (.bmp for any other); an empty text on
     // success, else why it failed. A failed save keeps the old file.
     QString SavePicture(const QString& path) const;
-    // The chart in a rectangle of the device.
-    void Render(QPainter& painter, const QRect& target);
+    // The chart as lines and text in a rectangle of a printer (or any paint device),
+    // laid out as on the screen and scaled to fit. An empty text when done, else why
+    // it failed.
+    QString PaintVector(QPaintDevice& device, const QRect& target);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -139,7 +139,7 @@ TChartPanel::TChartPanel(TGraphSetup& activeGraphSetup, platform::DialogPrompts&
             RestoreWindowState(w);
     };
 
-    updateExtraAxes();
+    updateValueAxes();
     pushAxes();
     UpdateScrollBars();
 }
@@ -209,7 +209,7 @@ void TChartPanel::ReleaseBlockSeries(TDataBlock& block) {
     }
     std::erase(blocks_, &block);
     timeSorted_.erase(&block);
-    updateExtraAxes();
+    updateValueAxes();
     plot_->Replot();
 }
 
@@ -231,7 +231,7 @@ TChartSeries* seriesOf(const TBlockChart& chart, const TDataBlock& block, int sl
 void TChartPanel::SetSeriesActive(TDataBlock& block, int slot, bool active) {
     if (TChartSeries* s = seriesOf(*this, block, slot)) {
         plot_->SetSeriesActive(*s, active);
-        updateExtraAxes();
+        updateValueAxes();
         updateLegend();
         plot_->Replot();
     }
@@ -247,8 +247,10 @@ void TChartPanel::updateLegend() {
     plot_->SetLegendOrder(entries);
 }
 
-void TChartPanel::updateExtraAxes() {
-    for (Axis a : {AxisRpm, AxisAh}) {
+void TChartPanel::updateValueAxes() {
+    // An axis is there only while a shown series uses it: a hidden channel leaves no
+    // scale of made-up values behind.
+    for (Axis a : kValueAxes) {
         const bool used = std::any_of(order_.begin(), order_.end(), [a](const TChartSeries* s) {
             return s->IsActive() && s->Axis() == a;
         });
@@ -316,6 +318,13 @@ void TChartPanel::refit(Axis axis) {
     if (m.Ok) {
         r.Min = m.Min;
         r.Max = m.Max;
+        // The padding around zero would run the capacity axis below zero, where
+        // capacity never goes unless charge went back into the pack.
+        if (axis == AxisAh && r.Min < 0) {
+            const TDataSpan span = DataSpan(AxisAh);
+            if (span.Any && span.Min >= 0)
+                r.Min = 0;
+        }
     }
 }
 

@@ -126,8 +126,8 @@ private:
     void scrollEvent();
     void refit(Axis axis);
     void pushAxes();
-    // The revolutions and capacity axes take room only while they carry a shown series.
-    void updateExtraAxes();
+    // Each value axis is shown only while it carries a shown series.
+    void updateValueAxes();
     void updateLegend();
     void updateOverlay();
     void placeMinSecBox();

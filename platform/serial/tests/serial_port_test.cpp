@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -71,6 +73,13 @@ TEST(SerialPortTest, MissingDeviceFailsWithTheSystemsReasonAndErrorNumber) {
     EXPECT_EQ(platform::openFailureText(r.systemError, path),
               QStringLiteral("CreateFile failed with error %1  ,/dev/orlo-no-such-port.\r\n")
                   .arg(ENOENT));
+    // Outside Windows the user reads the system's reason, not a Windows error number.
+    EXPECT_EQ(platform::openFailureText(r, path),
+              QStringLiteral("Cannot open /dev/orlo-no-such-port: %1.\r\n")
+                  .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_EQ(platform::openFailureText({PortOpenResult::OpenFailed, QString(), EACCES}, path),
+              QStringLiteral("Cannot open /dev/orlo-no-such-port: %1.\r\n")
+                  .arg(QString::fromLocal8Bit(std::strerror(EACCES))));
     EXPECT_FALSE(port.isOpen());
     const std::uint8_t star = '*';
     EXPECT_EQ(port.write({&star, 1}), 0);

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -80,6 +82,31 @@ TEST(QtPrompts, RunModalShowsTheDialogModallyAndGivesItsResult) {
         EXPECT_EQ(prompts.runModal(dialog), c.expected);
         EXPECT_TRUE(modal);
         EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+// Windows-style filters name their patterns in the description already ("*.csv",
+// "Orlo data (orl)"); the file dialogs then show each description alone, so no
+// pattern is shown twice.
+TEST(QtPrompts, FileDialogsShowWindowsStyleFiltersByTheirDescriptions) {
+    QtPrompts prompts;
+    FileDialogRequest request;
+    request.setPairFilter(QStringLiteral("Orlo data (orl)|*.orl|*.* (All Files)|*.*"));
+    const std::function<void()> dialogs[] = {
+        [&] { EXPECT_FALSE(prompts.saveFileName(request)); },
+        [&] { EXPECT_FALSE(prompts.openFileName(request)); },
+        [&] { EXPECT_FALSE(prompts.openFileNames(request)); },
+    };
+    for (const auto& run : dialogs) {
+        QStringList shown;
+        actWhenShown<QFileDialog>([&shown](QFileDialog& d) {
+            if (const auto* types = d.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    shown << types->itemText(i);
+            d.reject();
+        });
+        run();
+        EXPECT_EQ(shown, (QStringList{"Orlo data (orl)", "*.* (All Files)"}));
     }
 }
 
